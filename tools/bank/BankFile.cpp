@@ -1,0 +1,106 @@
+#include "BankFile.h"
+
+#include "StoreError.h"
+#include "Table.h"
+#include "Tables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace BankFile {
+
+void write(const QVector<BankItem>& items, const QString& path)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    Table::createFile(temporary, Tables::questionBank(), Tables::Password);
+    {
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        Table bank(session, Tables::questionBank());
+        bank.setFilePath(temporary);
+        bank.open();
+        QVector<BankItem> ordered = items;
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
+        bank.beginTransaction();
+        for (const BankItem& item : ordered) {
+            bank.append();
+            bank.setInteger(QStringLiteral("Q_ID"), item.id);
+            bank.setInteger(QStringLiteral("Q_EXAM_N"), item.examNumber);
+            bank.setInteger(QStringLiteral("Q_SECT"), item.section);
+            bank.setText(QStringLiteral("Q_TEXT"), item.text);
+            bank.setBoolean(QStringLiteral("Q_TYPE"), item.multiple);
+            for (int c = 0; c < 6; ++c) {
+                bank.setText(QStringLiteral("Q%1").arg(c + 1), item.choices.value(c));
+                bank.setBoolean(QStringLiteral("A%1").arg(c + 1), item.keyed(c));
+            }
+            bank.setText(QStringLiteral("Q_EXPL"), item.explanation);
+            bank.setText(QStringLiteral("Q_SIM"), item.simulation);
+            bank.setText(QStringLiteral("PICT1"), item.picture1);
+            bank.setText(QStringLiteral("PICT2"), item.picture2);
+            bank.setText(QStringLiteral("U_MEMO"), item.memo);
+            bank.post();
+        }
+        bank.commit();
+        bank.close();
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path))
+        throw StoreError(QStringLiteral("%1: cannot be replaced").arg(QDir::toNativeSeparators(path)));
+}
+
+QVector<BankItem> read(const QString& path)
+{
+    Session session(Tables::SessionName);
+    session.addPassword(Tables::Password);
+    Table bank(session, Tables::questionBank());
+    bank.setFilePath(path);
+    bank.open();
+    QVector<BankItem> items;
+    const QString origin = QFileInfo(path).fileName();
+    for (bank.first(); !bank.eof(); bank.next()) {
+        BankItem item;
+        item.origin = origin;
+        item.id = bank.integer(QStringLiteral("Q_ID"));
+        item.examNumber = bank.integer(QStringLiteral("Q_EXAM_N"));
+        item.section = bank.integer(QStringLiteral("Q_SECT"));
+        item.multiple = bank.boolean(QStringLiteral("Q_TYPE"));
+        item.text = bank.text(QStringLiteral("Q_TEXT"));
+        for (int c = 0; c < 6; ++c) {
+            item.choices.append(bank.text(QStringLiteral("Q%1").arg(c + 1)));
+            if (bank.boolean(QStringLiteral("A%1").arg(c + 1)))
+                item.key += QChar(u'A' + c);
+        }
+        item.explanation = bank.text(QStringLiteral("Q_EXPL"));
+        item.simulation = bank.text(QStringLiteral("Q_SIM"));
+        item.picture1 = bank.text(QStringLiteral("PICT1"));
+        item.picture2 = bank.text(QStringLiteral("PICT2"));
+        item.memo = bank.text(QStringLiteral("U_MEMO"));
+        if (bank.recNo() != item.id)
+            throw StoreError(QStringLiteral("%1: Q_ID %2 is record number %3; they must be equal")
+                                 .arg(origin)
+                                 .arg(item.id)
+                                 .arg(bank.recNo()));
+        items.append(item);
+    }
+    return items;
+}
+
+QStringList createEmptyTables(const QString& folder)
+{
+    QStringList created;
+    const QDir dir(folder);
+    for (const auto& definition : {Tables::currentExam(), Tables::userSet()}) {
+        const QString path = dir.filePath(definition.fileName);
+        if (QFileInfo::exists(path))
+            continue;
+        Table::createFile(path, definition, Tables::Password);
+        created.append(path);
+    }
+    return created;
+}
+
+} // namespace BankFile
