@@ -1,0 +1,114 @@
+#include "AppMessageBox.h"
+#include "ErrorGuard.h"
+#include "Form.h"
+#include "MessageBoxRecorder.h"
+#include "StoreError.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace AppMessageBox;
+
+namespace {
+
+class QueryForm : public Form {
+public:
+    bool allow = false;
+    int closes = 0;
+
+protected:
+    bool FormCloseQuery() override { return allow; }
+    void FormClose() override { ++closes; }
+};
+
+} // namespace
+
+class UiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonRules_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("byDefault");
+        QTest::addColumn<int>("onEscape");
+        QTest::newRow("OK") << int(Ok) << int(Ok) << int(Ok);
+        QTest::newRow("OK Cancel") << int(Ok | Cancel) << int(Ok) << int(Cancel);
+        QTest::newRow("Yes No") << int(Yes | No) << int(Yes) << int(No);
+        QTest::newRow("No OK") << int(No | Ok) << int(Ok) << int(No);
+        QTest::newRow("Yes No Cancel") << int(Yes | No | Cancel) << int(Yes) << int(Cancel);
+    }
+    void buttonRules()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, byDefault);
+        QFETCH(int, onEscape);
+        QCOMPARE(int(defaultButton(Buttons(buttons))), byDefault);
+        QCOMPARE(int(escapeButton(Buttons(buttons))), onEscape);
+
+        // The real box: its buttons in the order Yes, No, OK, Cancel, Enter and Escape as above.
+        for (const bool pressEscape : {false, true}) {
+            QStringList captions;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QCOMPARE(box->windowTitle(), QStringLiteral("Confirm"));
+                QCOMPARE(box->text(), QStringLiteral("first\nsecond"));
+                for (QAbstractButton* b : box->buttons())
+                    captions << b->text().remove(u'&');
+                QTest::keyClick(box, pressEscape ? Qt::Key_Escape : Qt::Key_Return);
+            });
+            const Button answer = show(Type::Confirmation, QStringLiteral("first\rsecond"), Buttons(buttons));
+            QCOMPARE(int(answer), pressEscape ? onEscape : byDefault);
+            QStringList expected;
+            for (auto [b, caption] : {std::pair{Yes, "Yes"}, {No, "No"}, {Ok, "OK"}, {Cancel, "Cancel"}})
+                if (buttons & b)
+                    expected << QString::fromLatin1(caption);
+            QCOMPARE(captions, expected);
+        }
+    }
+
+    void titles()
+    {
+        QCOMPARE(titleOf(Type::Information), QStringLiteral("Information"));
+        QCOMPARE(titleOf(Type::Warning), QStringLiteral("Warning"));
+        QCOMPARE(titleOf(Type::Confirmation), QStringLiteral("Confirm"));
+        QCOMPARE(titleOf(Type::Error), QStringLiteral("Error"));
+    }
+
+    void guardShowsTheErrorAndGoesOn()
+    {
+        MessageBoxRecorder boxes;
+        int steps = 0;
+        ErrorGuard::run([&] {
+            ++steps;
+            throw StoreError(QStringLiteral("The table file x.DAT does not exist."));
+        });
+        ErrorGuard::run([&] { ++steps; });
+        QCOMPARE(steps, 2);
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, Type::Error);
+        QCOMPARE(boxes.records[0].text, QStringLiteral("The table file x.DAT does not exist."));
+        QCOMPARE(boxes.records[0].buttons, Buttons(Ok));
+    }
+
+    void closeQueryDecides()
+    {
+        QueryForm form;
+        QTimer::singleShot(0, [&] {
+            form.close(); // refused
+            QVERIFY(form.isVisible());
+            form.allow = true;
+            form.setModalResult(Form::mrOk);
+        });
+        QCOMPARE(form.ShowModal(), int(Form::mrOk));
+        QCOMPARE(form.closes, 1);
+        QTimer::singleShot(0, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+        QCOMPARE(form.ShowModal(), int(Form::mrCancel));
+        QCOMPARE(form.closes, 2);
+    }
+};
+
+QTEST_MAIN(UiTest)
+#include "tst_ui.moc"
