@@ -9,6 +9,9 @@ namespace BankFile {
 // is complete.
 void write(const QVector<BankItem>& items, const QString& path);
 QVector<BankItem> read(const QString& path);
+// The items of a current-exam file in presentation order, each with Q_ID = the bank's
+// (or user set's) Q_ID it was copied from.
+QVector<BankItem> readCurrentExam(const QString& path);
 // Creates the empty current-exam and user-set files in the folder, leaving existing ones.
 QStringList createEmptyTables(const QString& folder);
 
