@@ -4,8 +4,7 @@
 
 // numerator / denominator rounded to the nearest integer, halves to the even one.
 // The denominator must be positive.
-inline qint64 RoundHalfEven(qint64 numerator, qint64 denominator)
-{
+inline qint64 RoundHalfEven(qint64 numerator, qint64 denominator) {
     qint64 quotient = numerator / denominator;
     qint64 remainder = numerator % denominator;
     if (remainder < 0) { // floor division
