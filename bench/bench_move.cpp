@@ -3,12 +3,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_move
 
-#include "BankFile.h"
-#include "NameUnit.h"
-#include "ProgressUnit.h"
-#include "Startup.h"
-#include "Table.h"
-#include "TestUnit.h"
+#include "app/Startup.h"
+#include "bank/BankFile.h"
+#include "exam/NameUnit.h"
+#include "exam/ProgressUnit.h"
+#include "exam/TestUnit.h"
+#include "platform/store/Table.h"
 
 #include <QApplication>
 #include <QDir>

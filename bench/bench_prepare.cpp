@@ -3,12 +3,12 @@
 //
 //   build/bench/bench_prepare [sizes...]     (default 300 10000 100000)
 
-#include "BankFile.h"
-#include "ExamDraw.h"
-#include "PrepareUnit.h"
-#include "Sqlite.h"
-#include "Table.h"
-#include "Tables.h"
+#include "bank/BankFile.h"
+#include "core/ExamDraw.h"
+#include "core/PrepareUnit.h"
+#include "core/Tables.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/Table.h"
 
 #include <sqlcipher/sqlite3.h>
 

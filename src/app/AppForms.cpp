@@ -1,11 +1,11 @@
-#include "AppForms.h"
+#include "app/AppForms.h"
 
-#include "AboutUnit.h"
-#include "MainUnit.h"
-#include "NameUnit.h"
-#include "ProgressUnit.h"
-#include "ScoreUnit.h"
-#include "TestUnit.h"
+#include "app/MainUnit.h"
+#include "exam/AboutUnit.h"
+#include "exam/NameUnit.h"
+#include "exam/ProgressUnit.h"
+#include "exam/TestUnit.h"
+#include "grading/ScoreUnit.h"
 
 #include <QtGlobal>
 

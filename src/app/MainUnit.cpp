@@ -1,10 +1,10 @@
-#include "MainUnit.h"
+#include "app/MainUnit.h"
 
-#include "AppForms.h"
-#include "ErrorGuard.h"
-#include "ProgramFolder.h"
-#include "ShapeButton.h"
-#include "TestUnit.h"
+#include "app/AppForms.h"
+#include "exam/TestUnit.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/ShapeButton.h"
 
 #include <QApplication>
 #include <QLabel>

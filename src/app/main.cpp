@@ -1,7 +1,7 @@
-#include "AppForms.h"
-#include "ErrorGuard.h"
-#include "MainUnit.h"
-#include "Startup.h"
+#include "app/AppForms.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ExamDraw.h"
+#include "core/ExamDraw.h"
 
 #include <chrono>
 

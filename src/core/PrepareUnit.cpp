@@ -1,7 +1,7 @@
-#include "PrepareUnit.h"
+#include "core/PrepareUnit.h"
 
-#include "ExamDraw.h"
-#include "Table.h"
+#include "core/ExamDraw.h"
+#include "platform/store/Table.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ItemState.h"
+#include "core/ItemState.h"
 
 class Table;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScoreFigures.h"
+#include "core/ScoreFigures.h"
 
 // The window that shows a grading's figures; the exam window grades, this shows.
 class ScoreDisplay {

@@ -1,7 +1,7 @@
-#include "ScoreFigures.h"
+#include "core/ScoreFigures.h"
 
-#include "Rounding.h"
-#include "SectionNames.h"
+#include "core/Rounding.h"
+#include "core/SectionNames.h"
 
 int SectionResult::percent() const {
     if (total == 0 || correct == 0)

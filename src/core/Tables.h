@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableDefinition.h"
+#include "platform/store/TableDefinition.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "TimeCounter.h"
+#include "core/TimeCounter.h"
 
 #include <QElapsedTimer>
 

@@ -1,10 +1,10 @@
-#include "ScoreUnit.h"
+#include "grading/ScoreUnit.h"
 
-#include "AppMessageBox.h"
-#include "ErrorGuard.h"
-#include "Fonts.h"
-#include "OutlinedLabel.h"
-#include "TestUnit.h"
+#include "exam/TestUnit.h"
+#include "platform/ui/AppMessageBox.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/OutlinedLabel.h"
 
 #include <QFrame>
 #include <QLabel>

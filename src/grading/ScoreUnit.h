@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BarChart.h"
-#include "Form.h"
-#include "PageReport.h"
-#include "ScoreDisplay.h"
+#include "core/ScoreDisplay.h"
+#include "platform/ui/BarChart.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PageReport.h"
 
 class OutlinedLabel;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "ItemArea.h"
+#include "items/ItemArea.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

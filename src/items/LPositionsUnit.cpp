@@ -1,8 +1,8 @@
-#include "LPositionsUnit.h"
+#include "items/LPositionsUnit.h"
 
-#include "ItemArea.h"
-#include "OutlinedLabel.h"
-#include "Table.h"
+#include "items/ItemArea.h"
+#include "platform/store/Table.h"
+#include "platform/ui/OutlinedLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>

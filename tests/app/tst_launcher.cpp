@@ -1,11 +1,11 @@
-#include "ActWhen.h"
-#include "AppForms.h"
-#include "MainUnit.h"
-#include "MessageBoxRecorder.h"
-#include "ProgramFolder.h"
-#include "ShapeButton.h"
-#include "Startup.h"
-#include "TestUnit.h"
+#include "app/AppForms.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "exam/TestUnit.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/ui/ShapeButton.h"
+#include "support/ActWhen.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

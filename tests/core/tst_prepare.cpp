@@ -1,9 +1,9 @@
-#include "ExamDraw.h"
-#include "PrepareUnit.h"
-#include "StoreError.h"
-#include "Table.h"
-#include "Tables.h"
-#include "TestBank.h"
+#include "core/ExamDraw.h"
+#include "core/PrepareUnit.h"
+#include "core/Tables.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
+#include "support/TestBank.h"
 
 #include <QSet>
 #include <QTemporaryDir>

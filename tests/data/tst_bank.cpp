@@ -1,7 +1,7 @@
 // Checks the question bank delivered with the program, as built into the program's folder.
 
-#include "BankFile.h"
-#include "BankSource.h"
+#include "bank/BankFile.h"
+#include "bank/BankSource.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "ActWhen.h"
-#include "MessageBoxRecorder.h"
-#include "ScoreFigures.h"
-#include "ScoreUnit.h"
-#include "Startup.h"
-#include "TestUnit.h"
+#include "app/Startup.h"
+#include "core/ScoreFigures.h"
+#include "exam/TestUnit.h"
+#include "grading/ScoreUnit.h"
+#include "support/ActWhen.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,13 +1,13 @@
-#include "ActWhen.h"
-#include "ItemArea.h"
-#include "MessageBoxRecorder.h"
-#include "NameUnit.h"
-#include "OutlinedLabel.h"
-#include "ProgressUnit.h"
-#include "ScoreUnit.h"
-#include "Startup.h"
-#include "TestBank.h"
-#include "TestUnit.h"
+#include "app/Startup.h"
+#include "exam/NameUnit.h"
+#include "exam/ProgressUnit.h"
+#include "exam/TestUnit.h"
+#include "grading/ScoreUnit.h"
+#include "items/ItemArea.h"
+#include "platform/ui/OutlinedLabel.h"
+#include "support/ActWhen.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestBank.h"
 
 #include <QApplication>
 #include <QCheckBox>

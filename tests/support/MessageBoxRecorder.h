@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppMessageBox.h"
+#include "platform/ui/AppMessageBox.h"
 
 #include <QList>
 #include <QQueue>

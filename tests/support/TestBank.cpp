@@ -1,6 +1,6 @@
-#include "TestBank.h"
+#include "support/TestBank.h"
 
-#include "BankFile.h"
+#include "bank/BankFile.h"
 
 #include <QDir>
 

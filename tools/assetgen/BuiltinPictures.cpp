@@ -1,7 +1,7 @@
-#include "BuiltinPictures.h"
+#include "assetgen/BuiltinPictures.h"
 
-#include "DiagramPainter.h"
-#include "Figure.h"
+#include "assetgen/DiagramPainter.h"
+#include "assetgen/Figure.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaintSupport.h"
+#include "assetgen/PaintSupport.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "DiagramPainter.h"
+#include "assetgen/DiagramPainter.h"
 
-#include "NodeIcons.h"
+#include "assetgen/NodeIcons.h"
 
 #include <QPainter>
 #include <algorithm>

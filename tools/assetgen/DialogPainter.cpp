@@ -1,4 +1,4 @@
-#include "DialogPainter.h"
+#include "assetgen/DialogPainter.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "Figure.h"
+#include "assetgen/Figure.h"
 
 #include <QHash>
 #include <QJsonArray>

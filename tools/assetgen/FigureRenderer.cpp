@@ -1,9 +1,9 @@
-#include "FigureRenderer.h"
+#include "assetgen/FigureRenderer.h"
 
-#include "DiagramPainter.h"
-#include "DialogPainter.h"
-#include "TablePainter.h"
-#include "TextPainter.h"
+#include "assetgen/DiagramPainter.h"
+#include "assetgen/DialogPainter.h"
+#include "assetgen/TablePainter.h"
+#include "assetgen/TextPainter.h"
 
 #include <QPainter>
 

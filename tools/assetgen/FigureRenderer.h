@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Figure.h"
-#include "PaintSupport.h"
+#include "assetgen/Figure.h"
+#include "assetgen/PaintSupport.h"
 
 #include <QImage>
 

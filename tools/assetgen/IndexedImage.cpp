@@ -1,4 +1,4 @@
-#include "IndexedImage.h"
+#include "assetgen/IndexedImage.h"
 
 #include <QHash>
 #include <QList>

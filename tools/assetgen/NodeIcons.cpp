@@ -1,4 +1,4 @@
-#include "NodeIcons.h"
+#include "assetgen/NodeIcons.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PaintSupport.h"
+#include "assetgen/PaintSupport.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Figure.h"
+#include "assetgen/Figure.h"
 
 #include <QColor>
 #include <QFont>

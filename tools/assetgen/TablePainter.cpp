@@ -1,4 +1,4 @@
-#include "TablePainter.h"
+#include "assetgen/TablePainter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "TextPainter.h"
+#include "assetgen/TextPainter.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -4,11 +4,11 @@
 // OUTDIR/<stem>.bmp, or <stem>.ico for figures in ico format. A figure file that cannot be
 // rendered is reported on one line of standard error; the exit status is then 1.
 
-#include "BuiltinPictures.h"
-#include "Figure.h"
-#include "FigureRenderer.h"
-#include "IndexedImage.h"
-#include "PaintSupport.h"
+#include "assetgen/BuiltinPictures.h"
+#include "assetgen/Figure.h"
+#include "assetgen/FigureRenderer.h"
+#include "assetgen/IndexedImage.h"
+#include "assetgen/PaintSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "BankFile.h"
+#include "bank/BankFile.h"
 
-#include "StoreError.h"
-#include "Table.h"
-#include "Tables.h"
+#include "core/Tables.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
 
 #include <QDir>
 #include <QFile>

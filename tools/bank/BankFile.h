@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BankSource.h"
+#include "bank/BankSource.h"
 
 // Moving bank items between their source form and the encrypted table files.
 namespace BankFile {

@@ -1,6 +1,6 @@
-#include "BankSource.h"
+#include "bank/BankSource.h"
 
-#include "StoreError.h"
+#include "platform/store/StoreError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // tarnwick-bank: compiles the question-bank source into the encrypted bank and back.
 
-#include "BankFile.h"
-#include "BankSource.h"
-#include "StoreError.h"
+#include "bank/BankFile.h"
+#include "bank/BankSource.h"
+#include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>

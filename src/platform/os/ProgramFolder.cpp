@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "platform/os/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "DataSource.h"
+#include "platform/store/DataSource.h"
 
 DataSource::DataSource(Table* table, QObject* parent) : QObject(parent) {
     setTable(table);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Table.h"
+#include "platform/store/Table.h"
 
 #include <QObject>
 #include <QPointer>

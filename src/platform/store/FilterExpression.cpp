@@ -1,6 +1,6 @@
-#include "FilterExpression.h"
+#include "platform/store/FilterExpression.h"
 
-#include "StoreError.h"
+#include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

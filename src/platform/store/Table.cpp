@@ -1,6 +1,6 @@
-#include "Table.h"
+#include "platform/store/Table.h"
 
-#include "StoreError.h"
+#include "platform/store/StoreError.h"
 
 #include <sqlcipher/sqlite3.h>
 

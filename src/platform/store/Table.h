@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FilterExpression.h"
-#include "Session.h"
-#include "Sqlite.h"
-#include "TableDefinition.h"
+#include "platform/store/FilterExpression.h"
+#include "platform/store/Session.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/TableDefinition.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sqlite.h"
+#include "platform/store/Sqlite.h"
 
 #include <QString>
 #include <QVector>

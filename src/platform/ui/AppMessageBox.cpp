@@ -1,4 +1,4 @@
-#include "AppMessageBox.h"
+#include "platform/ui/AppMessageBox.h"
 
 #include <QCoreApplication>
 #include <QEvent>

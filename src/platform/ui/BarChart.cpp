@@ -1,4 +1,4 @@
-#include "BarChart.h"
+#include "platform/ui/BarChart.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "ErrorGuard.h"
+#include "platform/ui/ErrorGuard.h"
 
-#include "AppMessageBox.h"
-#include "StoreError.h"
+#include "platform/store/StoreError.h"
+#include "platform/ui/AppMessageBox.h"
 
 namespace ErrorGuard {
 

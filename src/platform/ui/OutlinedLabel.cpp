@@ -1,4 +1,4 @@
-#include "OutlinedLabel.h"
+#include "platform/ui/OutlinedLabel.h"
 
 #include <QPainter>
 

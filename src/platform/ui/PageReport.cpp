@@ -1,4 +1,4 @@
-#include "PageReport.h"
+#include "platform/ui/PageReport.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BarChart.h"
+#include "platform/ui/BarChart.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "ShapeButton.h"
+#include "platform/ui/ShapeButton.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "BankFile.h"
-#include "Sqlite.h"
-#include "StoreError.h"
-#include "Table.h"
-#include "Tables.h"
-#include "TestBank.h"
+#include "bank/BankFile.h"
+#include "core/Tables.h"
+#include "platform/store/Sqlite.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
+#include "support/TestBank.h"
 
 #include <sqlcipher/sqlite3.h>
 

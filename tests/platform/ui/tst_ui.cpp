@@ -1,9 +1,9 @@
-#include "AppMessageBox.h"
-#include "ErrorGuard.h"
-#include "Form.h"
-#include "MessageBoxRecorder.h"
-#include "PageReport.h"
-#include "StoreError.h"
+#include "platform/store/StoreError.h"
+#include "platform/ui/AppMessageBox.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PageReport.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "BankFile.h"
-#include "BankSource.h"
-#include "StoreError.h"
-#include "TestBank.h"
+#include "bank/BankFile.h"
+#include "bank/BankSource.h"
+#include "platform/store/StoreError.h"
+#include "support/TestBank.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ProgressUnit.h"
+#include "exam/ProgressUnit.h"
 
 #include <QApplication>
 #include <QProgressBar>

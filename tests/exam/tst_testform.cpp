@@ -1,13 +1,13 @@
-#include "ActWhen.h"
-#include "MessageBoxRecorder.h"
-#include "NameUnit.h"
-#include "OutlinedLabel.h"
-#include "ProgressUnit.h"
-#include "ShapeButton.h"
-#include "Startup.h"
-#include "Tables.h"
-#include "TestBank.h"
-#include "TestUnit.h"
+#include "app/Startup.h"
+#include "core/Tables.h"
+#include "exam/NameUnit.h"
+#include "exam/ProgressUnit.h"
+#include "exam/TestUnit.h"
+#include "platform/ui/OutlinedLabel.h"
+#include "platform/ui/ShapeButton.h"
+#include "support/ActWhen.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestBank.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Form.h"
-#include "ItemState.h"
-#include "PrepareUnit.h"
-#include "Session.h"
-#include "Table.h"
-#include "TimeCounter.h"
+#include "core/ItemState.h"
+#include "core/PrepareUnit.h"
+#include "core/TimeCounter.h"
+#include "platform/store/DataSource.h"
+#include "platform/store/Session.h"
+#include "platform/store/Table.h"
+#include "platform/ui/Form.h"
 
 class OutlinedLabel;
 class QAction;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "PrepareUnit.h"
+#include "core/PrepareUnit.h"
+#include "platform/ui/Form.h"
 
 class QProgressBar;
 

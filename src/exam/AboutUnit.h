@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 // The about box: the logo, a few lines about the program and its web site.
 class TAboutForm : public Form {

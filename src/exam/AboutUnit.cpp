@@ -1,4 +1,4 @@
-#include "AboutUnit.h"
+#include "exam/AboutUnit.h"
 
 #include <QLabel>
 #include <QPushButton>

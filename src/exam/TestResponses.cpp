@@ -1,8 +1,8 @@
 // The exam window's response capture: choices, the mark and Learn Now.
 
-#include "ItemArea.h"
-#include "LPositionsUnit.h"
-#include "TestUnit.h"
+#include "exam/TestUnit.h"
+#include "items/ItemArea.h"
+#include "items/LPositionsUnit.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -1,16 +1,16 @@
-#include "TestUnit.h"
+#include "exam/TestUnit.h"
 
-#include "AboutUnit.h"
-#include "AppMessageBox.h"
-#include "ErrorGuard.h"
-#include "Fonts.h"
-#include "ItemArea.h"
-#include "LPositionsUnit.h"
-#include "OutlinedLabel.h"
-#include "Rounding.h"
-#include "ScoreDisplay.h"
-#include "ShapeButton.h"
-#include "Tables.h"
+#include "core/Rounding.h"
+#include "core/ScoreDisplay.h"
+#include "core/Tables.h"
+#include "exam/AboutUnit.h"
+#include "items/ItemArea.h"
+#include "items/LPositionsUnit.h"
+#include "platform/ui/AppMessageBox.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/OutlinedLabel.h"
+#include "platform/ui/ShapeButton.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The exam window's exam commands and its clock.
 
-#include "AppMessageBox.h"
-#include "NameUnit.h"
-#include "OutlinedLabel.h"
-#include "PrepareUnit.h"
-#include "ProgressUnit.h"
-#include "TestUnit.h"
+#include "core/PrepareUnit.h"
+#include "exam/NameUnit.h"
+#include "exam/ProgressUnit.h"
+#include "exam/TestUnit.h"
+#include "platform/ui/AppMessageBox.h"
+#include "platform/ui/OutlinedLabel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "NameUnit.h"
+#include "exam/NameUnit.h"
 
-#include "ErrorGuard.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QDate>
 #include <QFrame>
