@@ -22,6 +22,12 @@ AppForms::AppForms() {
     ScoreForm = std::make_unique<TScoreForm>(TestForm.get());
     NameForm = std::make_unique<TNameForm>();
     AboutForm = std::make_unique<TAboutForm>();
+    MainForm->setObjectName(QStringLiteral("MainForm"));
+    TestForm->setObjectName(QStringLiteral("TestForm"));
+    ProgressForm->setObjectName(QStringLiteral("ProgressForm"));
+    ScoreForm->setObjectName(QStringLiteral("ScoreForm"));
+    NameForm->setObjectName(QStringLiteral("NameForm"));
+    AboutForm->setObjectName(QStringLiteral("AboutForm"));
     TestForm->setDialogs(NameForm.get(), ProgressForm.get(), AboutForm.get());
     TestForm->setScoreDisplay(ScoreForm.get());
 }

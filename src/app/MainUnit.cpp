@@ -4,6 +4,7 @@
 #include "exam/TestUnit.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/ObjectNames.h"
 #include "platform/ui/ShapeButton.h"
 
 #include <QApplication>
@@ -65,6 +66,11 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent) {
     }
     setTabOrder(StartTestBtn, SamplerBtn);
     setTabOrder(SamplerBtn, fcShapeBtn3);
+    setObjectNames({{Logo, "Logo"},
+                    {Panel1, "Panel1"},
+                    {StartTestBtn, "StartTestBtn"},
+                    {SamplerBtn, "SamplerBtn"},
+                    {fcShapeBtn3, "fcShapeBtn3"}});
     FormCreate();
 }
 

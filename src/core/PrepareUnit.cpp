@@ -1,6 +1,7 @@
 #include "core/PrepareUnit.h"
 
 #include "core/ExamDraw.h"
+#include "core/Fields.h"
 #include "platform/store/Table.h"
 
 #include <QStringList>
@@ -79,18 +80,15 @@ FieldType typeOf(const Table& table, const QString& field) {
 
 // The fields copied into each exam record, in the exam table's field order.
 std::vector<FieldCopy> fieldCopies(const Table& source, const Table& currentExam, Source kind) {
-    QStringList fields = {
-        QStringLiteral("Q_EXAM_N"), QStringLiteral("Q_SECT"), QStringLiteral("Q_TEXT"),
-        QStringLiteral("Q_EXPL"),   QStringLiteral("Q_TYPE"), QStringLiteral("Q1"),
-        QStringLiteral("Q2"),       QStringLiteral("Q3"),     QStringLiteral("Q4"),
-        QStringLiteral("Q5"),       QStringLiteral("Q6"),     QStringLiteral("Q_SIM"),
-        QStringLiteral("A1"),       QStringLiteral("A2"),     QStringLiteral("A3"),
-        QStringLiteral("A4"),       QStringLiteral("A5"),     QStringLiteral("A6"),
-        QStringLiteral("PICT1"),    QStringLiteral("PICT2")};
+    QStringList fields = {Field::QExamN, Field::QSect, Field::QText, Field::QExpl, Field::QType};
+    fields += QStringList(Field::Choice.begin(), Field::Choice.end());
+    fields += Field::QSim;
+    fields += QStringList(Field::Key.begin(), Field::Key.end());
+    fields += {Field::Pict1, Field::Pict2};
     if (kind == Source::UserSet) {
         // Items of the candidate's own set carry no exam number, simulation or exhibits.
-        for (const char* skipped : {"Q_EXAM_N", "Q_SIM", "PICT1", "PICT2"})
-            fields.removeOne(QString::fromLatin1(skipped));
+        for (const QString& skipped : {Field::QExamN, Field::QSim, Field::Pict1, Field::Pict2})
+            fields.removeOne(skipped);
     }
     std::vector<FieldCopy> copies;
     auto copy = [&](const QString& from, const QString& to) {
@@ -99,8 +97,8 @@ std::vector<FieldCopy> fieldCopies(const Table& source, const Table& currentExam
     };
     for (const QString& field : fields)
         copy(field, field);
-    copy(QStringLiteral("Q_ID"), QStringLiteral("Q_OR_NUMBER"));
-    copy(QStringLiteral("U_MEMO"), QStringLiteral("U_MEMO"));
+    copy(Field::QId, Field::QOrNumber);
+    copy(Field::UMemo, Field::UMemo);
     return copies;
 }
 
@@ -112,7 +110,7 @@ ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
     candidates.reserve(std::size_t(source.recordCount()));
     for (source.first(); !source.eof(); source.next()) {
         candidates.push_back(kind == Source::QuestionBank ? qint64(source.recNo())
-                                                          : source.integer(QStringLiteral("Q_ID")));
+                                                          : source.integer(Field::QId));
         if (candidates.size() == std::size_t(source.recordCount()))
             break;
     }
@@ -166,7 +164,7 @@ ExamRange PrepareUserSet(Table& userSet, Table& currentExam, PreparationProgress
 void ResetItemState(Table& currentExam, ItemStateArray& itemState) {
     currentExam.first();
     itemState.resize(std::size_t(currentExam.recordCount()));
-    const int section = currentExam.fieldIndex(QStringLiteral("Q_SECT"));
+    const int section = currentExam.fieldIndex(Field::QSect);
     while (!currentExam.eof()) {
         ItemState& state = itemState[std::size_t(currentExam.recNo() - 1)];
         state = ItemState{};

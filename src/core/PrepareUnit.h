@@ -24,7 +24,7 @@ struct ExamRange {
 // it, holds it exclusively and leaves it open on its first record.
 // The bank must be open with the exam's filter.
 ExamRange PrepareExamSet(Table& questionBank, Table& currentExam, PreparationProgress* progress);
-// N different items of the bank, which must be open with the filter "Q_EXAM_N<>0".
+// N different items of the bank, which must be open with the exam-items filter.
 ExamRange PrepareRandomSet(Table& questionBank, Table& currentExam, int questionCount,
                            PreparationProgress* progress);
 // Every item of the open user set.

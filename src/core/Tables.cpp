@@ -1,18 +1,20 @@
 #include "core/Tables.h"
 
+#include "core/Fields.h"
+
 namespace {
 
 QVector<FieldDefinition> choiceTexts() {
     QVector<FieldDefinition> fields;
     for (int i = 1; i <= 6; ++i)
-        fields.append({QStringLiteral("Q%1").arg(i), FieldType::Text});
+        fields.append({Field::Choice[std::size_t(i - 1)], FieldType::Text});
     return fields;
 }
 
 QVector<FieldDefinition> answerKey() {
     QVector<FieldDefinition> fields;
     for (int i = 1; i <= 6; ++i)
-        fields.append({QStringLiteral("A%1").arg(i), FieldType::Boolean});
+        fields.append({Field::Key[std::size_t(i - 1)], FieldType::Boolean});
     return fields;
 }
 
@@ -28,19 +30,19 @@ namespace Tables {
 TableDefinition questionBank() {
     TableDefinition d;
     d.fileName = QuestionBankFile;
-    d.fields = {{QStringLiteral("Q_ID"), FieldType::Integer},
-                {QStringLiteral("Q_EXAM_N"), FieldType::Integer},
-                {QStringLiteral("Q_SECT"), FieldType::Integer},
-                {QStringLiteral("Q_TEXT"), FieldType::Memo},
-                {QStringLiteral("Q_TYPE"), FieldType::Boolean}};
+    d.fields = {{Field::QId, FieldType::Integer},
+                {Field::QExamN, FieldType::Integer},
+                {Field::QSect, FieldType::Integer},
+                {Field::QText, FieldType::Memo},
+                {Field::QType, FieldType::Boolean}};
     d.fields += choiceTexts();
     d.fields += answerKey();
-    d.fields += {{QStringLiteral("Q_EXPL"), FieldType::Memo},
-                 {QStringLiteral("Q_SIM"), FieldType::Text},
-                 {QStringLiteral("PICT1"), FieldType::Text},
-                 {QStringLiteral("PICT2"), FieldType::Text},
-                 {QStringLiteral("U_MEMO"), FieldType::Memo}};
-    d.orderField = QStringLiteral("Q_ID");
+    d.fields += {{Field::QExpl, FieldType::Memo},
+                 {Field::QSim, FieldType::Text},
+                 {Field::Pict1, FieldType::Text},
+                 {Field::Pict2, FieldType::Text},
+                 {Field::UMemo, FieldType::Memo}};
+    d.orderField = Field::QId;
     d.forceFlush = true;
     return withCommonSettings(d);
 }
@@ -49,33 +51,32 @@ TableDefinition currentExam() {
     // Field order is the order in which a prepared item is written.
     TableDefinition d;
     d.fileName = CurrentExamFile;
-    d.fields = {{QStringLiteral("Q_EXAM_N"), FieldType::Integer},
-                {QStringLiteral("Q_SECT"), FieldType::Integer},
-                {QStringLiteral("Q_TEXT"), FieldType::Memo},
-                {QStringLiteral("Q_EXPL"), FieldType::Memo},
-                {QStringLiteral("Q_TYPE"), FieldType::Boolean}};
+    d.fields = {{Field::QExamN, FieldType::Integer},
+                {Field::QSect, FieldType::Integer},
+                {Field::QText, FieldType::Memo},
+                {Field::QExpl, FieldType::Memo},
+                {Field::QType, FieldType::Boolean}};
     d.fields += choiceTexts();
-    d.fields += {{QStringLiteral("Q_SIM"), FieldType::Text}};
+    d.fields += {{Field::QSim, FieldType::Text}};
     d.fields += answerKey();
-    d.fields += {{QStringLiteral("PICT1"), FieldType::Text},
-                 {QStringLiteral("PICT2"), FieldType::Text},
-                 {QStringLiteral("Q_OR_NUMBER"), FieldType::Integer},
-                 {QStringLiteral("U_MEMO"), FieldType::Memo}};
+    d.fields += {{Field::Pict1, FieldType::Text},
+                 {Field::Pict2, FieldType::Text},
+                 {Field::QOrNumber, FieldType::Integer},
+                 {Field::UMemo, FieldType::Memo}};
     return withCommonSettings(d);
 }
 
 TableDefinition userSet() {
     TableDefinition d;
     d.fileName = UserSetFile;
-    d.fields = {{QStringLiteral("Q_ID"), FieldType::Integer},
-                {QStringLiteral("Q_SECT"), FieldType::Integer},
-                {QStringLiteral("Q_TEXT"), FieldType::Memo},
-                {QStringLiteral("Q_TYPE"), FieldType::Boolean}};
+    d.fields = {{Field::QId, FieldType::Integer},
+                {Field::QSect, FieldType::Integer},
+                {Field::QText, FieldType::Memo},
+                {Field::QType, FieldType::Boolean}};
     d.fields += choiceTexts();
     d.fields += answerKey();
-    d.fields +=
-        {{QStringLiteral("Q_EXPL"), FieldType::Memo}, {QStringLiteral("U_MEMO"), FieldType::Memo}};
-    d.orderField = QStringLiteral("Q_ID");
+    d.fields += {{Field::QExpl, FieldType::Memo}, {Field::UMemo, FieldType::Memo}};
+    d.orderField = Field::QId;
     d.autoIncrementKey = true;
     return withCommonSettings(d);
 }

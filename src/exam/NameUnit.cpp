@@ -1,6 +1,7 @@
 #include "exam/NameUnit.h"
 
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/ObjectNames.h"
 
 #include <QDate>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 TNameForm::TNameForm(QWidget* parent) : Form(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -67,6 +69,15 @@ TNameForm::TNameForm(QWidget* parent) : Form(parent) {
         label->setAccessibleName(label->text().trimmed());
     BitBtn1->setAccessibleName(BitBtn1->text());
     BitBtn2->setAccessibleName(BitBtn2->text());
+    setObjectNames({{Label1, "Label1"},
+                    {Label2, "Label2"},
+                    {Label3, "Label3"},
+                    {Label4, "Label4"},
+                    {NameEdit, "NameEdit"},
+                    {SpinEdit1, "SpinEdit1"},
+                    {SpinEdit2, "SpinEdit2"},
+                    {BitBtn1, "BitBtn1"},
+                    {BitBtn2, "BitBtn2"}});
     setQuestionCountEnabled(false);
 }
 
@@ -91,8 +102,22 @@ void TNameForm::setQuestionCountEnabled(bool enabled) {
     SpinEdit2->setPalette(colors);
 }
 
+std::optional<NameDialogAnswer> TNameForm::ask(const NameDialogPreset& preset) {
+    setWindowTitle(preset.caption);
+    // setMaximum(0) alone would pull the minimum down to 0 for every later exam.
+    SpinEdit2->setRange(1, std::max(1, preset.bankExamItems));
+    SpinEdit2->setValue(preset.bankExamItems);
+    setQuestionCountEnabled(preset.questionCountEnabled);
+    if (preset.minutes)
+        SpinEdit1->setValue(*preset.minutes);
+    if (ShowModal() != mrOk)
+        return std::nullopt;
+    return m_answer;
+}
+
 void TNameForm::BitBtn1Click() {
-    CandidateName = NameEdit->text();
-    TimeLimit = SpinEdit1->value() / 1440.0;
+    m_answer.candidateName = NameEdit->text();
+    m_answer.timeLimitSeconds = qint64(SpinEdit1->value()) * 60;
+    m_answer.questionCount = SpinEdit2->value();
     setModalResult(mrOk);
 }

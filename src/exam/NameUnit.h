@@ -2,10 +2,27 @@
 
 #include "platform/ui/Form.h"
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+// What an exam start presets in the name dialog.
+struct NameDialogPreset {
+    QString caption;
+    std::optional<int> minutes; // unset: the dialog keeps what it showed last
+    int bankExamItems = 0;      // the question count's maximum and preset value
+    bool questionCountEnabled = false;
+};
+
+// What the candidate confirmed with OK.
+struct NameDialogAnswer {
+    QString candidateName;
+    qint64 timeLimitSeconds = 0;
+    int questionCount = 0;
+};
 
 // Asks for the candidate's name and the time limit (and, for a random exam, how many items)
 // before an exam starts. It keeps its entries from one exam to the next.
@@ -24,9 +41,8 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
 
-    // Set by OK: the name typed and the limit as a fraction of a day.
-    QString CandidateName;
-    double TimeLimit = 0;
+    // Presets the dialog and shows it modally; the answer on OK, nothing on Cancel or close.
+    std::optional<NameDialogAnswer> ask(const NameDialogPreset& preset);
 
     void BitBtn1Click();
     // Enables the question count, coloured as an enabled or a disabled field.
@@ -34,4 +50,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    NameDialogAnswer m_answer;
 };

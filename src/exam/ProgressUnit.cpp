@@ -13,6 +13,7 @@ TProgressForm::TProgressForm(QWidget* parent) : Form(parent) {
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(windowTitle());
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 }
 
 void TProgressForm::begin() {

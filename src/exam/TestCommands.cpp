@@ -1,5 +1,6 @@
 // The exam window's exam commands and its clock.
 
+#include "core/ExamSource.h"
 #include "core/PrepareUnit.h"
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
@@ -9,43 +10,37 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
-#include <algorithm>
 
 void TTestForm::PrepareNameDialog(bool questionCountEnabled) {
-    dtQSet->open();
-    dtQSet->setFilter(QStringLiteral("Q_EXAM_N<>0"));
-    dtQSet->setFiltered(true);
-    const int count = dtQSet->recordCount();
-    // setMaximum(0) alone would pull the minimum down to 0 for every later exam.
-    m_nameForm->SpinEdit2->setRange(1, std::max(1, count));
-    m_nameForm->SpinEdit2->setValue(count);
-    dtQSet->close();
-    m_nameForm->setQuestionCountEnabled(questionCountEnabled);
+    m_namePreset.bankExamItems = CountBankExamItems(*dtQSet);
+    m_namePreset.questionCountEnabled = questionCountEnabled;
+    m_namePreset.minutes.reset();
 }
 
 void TTestForm::PracticeExam(int number) {
     const QChar letter(u'A' + (number - 1));
     PrepareNameDialog(false);
-    m_nameForm->setWindowTitle(tr("Begin Practice Exam %1").arg(letter));
+    m_namePreset.caption = tr("Begin Practice Exam %1").arg(letter);
     ExamTitle = tr("Practice Exam %1").arg(letter);
-    dtQSet->setFilter(QStringLiteral("Q_EXAM_N=%1").arg(number));
+    dtQSet->setFilter(PracticeExamFilter(number));
     BeginExam();
 }
 
 void TTestForm::AllQActExecute() {
     PrepareNameDialog(false);
-    m_nameForm->setWindowTitle(tr("Take All Questions"));
+    m_namePreset.caption = tr("Take All Questions");
     ExamTitle = tr("All Questions");
-    dtQSet->setFilter(QStringLiteral("Q_EXAM_N<>0"));
+    dtQSet->setFilter(ExamItemsFilter());
     BeginExam();
 }
 
 bool TTestForm::askCandidate() {
-    if (m_nameForm->ShowModal() != mrOk)
+    const std::optional<NameDialogAnswer> answer = m_nameForm->ask(m_namePreset);
+    if (!answer)
         return false;
-    CandidateName = m_nameForm->CandidateName;
-    TimeLimit = m_nameForm->TimeLimit;
+    CandidateName = answer->candidateName;
+    TimeLimit = answer->timeLimitSeconds;
+    m_questionCount = answer->questionCount;
     return true;
 }
 
@@ -64,7 +59,7 @@ void TTestForm::StartPreparedExam(const std::function<ExamRange()>& prepare) {
 }
 
 void TTestForm::BeginExam() {
-    m_nameForm->SpinEdit1->setValue(DefaultTime);
+    m_namePreset.minutes = DefaultTime;
     if (!askCandidate())
         return;
     StartPreparedExam([this] {
@@ -75,18 +70,17 @@ void TTestForm::BeginExam() {
 }
 
 void TTestForm::RandActExecute() {
-    m_nameForm->setWindowTitle(tr("Random Exam"));
     PrepareNameDialog(true);
+    m_namePreset.caption = tr("Random Exam");
     ExamTitle = tr("Random Exam");
-    dtQSet->setFilter(QStringLiteral("Q_EXAM_N<>0"));
+    dtQSet->setFilter(ExamItemsFilter());
     // The minutes are not preset: the dialog keeps what it showed last.
     if (!askCandidate())
         return;
     StartPreparedExam([this] {
         dtQSet->setFiltered(true);
         dtQSet->open();
-        return PrepareRandomSet(*dtQSet, *dtCurrentSet, m_nameForm->SpinEdit2->value(),
-                                m_progressForm);
+        return PrepareRandomSet(*dtQSet, *dtCurrentSet, m_questionCount, m_progressForm);
     });
 }
 
@@ -98,13 +92,13 @@ void TTestForm::UserActExecute() {
         return;
     }
     PrepareNameDialog(false);
-    m_nameForm->setWindowTitle(tr("User Exam"));
+    m_namePreset.caption = tr("User Exam");
     ExamTitle = tr("User Exam");
     BeginUserExam();
 }
 
 void TTestForm::BeginUserExam() {
-    m_nameForm->SpinEdit1->setValue(DefaultTime);
+    m_namePreset.minutes = DefaultTime;
     if (!askCandidate())
         return;
     StartPreparedExam([this] {
@@ -115,22 +109,18 @@ void TTestForm::BeginUserExam() {
     NoteButton->hide();
 }
 
-qint64 TTestForm::timeLimitSeconds() const {
-    return qRound64(TimeLimit * 86400.0);
-}
-
 void TTestForm::StartTimer() {
     const bool running = TimerOn && ExamMode == Testing;
     TimeLabel->setVisible(running);
-    TimeLabel->setText(FormatTimeSpan(timeLimitSeconds()));
+    TimeLabel->setText(FormatTimeSpan(TimeLimit));
     Timer1->setEnabled(running);
     Timer1->Restart();
 }
 
 void TTestForm::Timer1Timer() {
     const qint64 elapsed = Timer1->ElapsedSeconds();
-    TimeLabel->setText(FormatTimeSpan(timeLimitSeconds() - elapsed));
-    if (elapsed >= timeLimitSeconds()) {
+    TimeLabel->setText(FormatTimeSpan(TimeLimit - elapsed));
+    if (elapsed >= TimeLimit) {
         Timer1->Restart();
         Timer1->setEnabled(false);
         TimeExpired();

@@ -1,6 +1,8 @@
 // The exam window's response capture: choices, the mark and Learn Now.
 
 #include "exam/TestUnit.h"
+
+#include "core/ExamSource.h"
 #include "items/ItemArea.h"
 #include "items/LPositionsUnit.h"
 

@@ -1,5 +1,6 @@
 #include "exam/TestUnit.h"
 
+#include "core/Fields.h"
 #include "core/Rounding.h"
 #include "core/ScoreDisplay.h"
 #include "core/Tables.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "platform/ui/ShapeButton.h"
 
@@ -93,7 +95,59 @@ TTestForm::TTestForm(ItemStateArray& itemState, QWidget* parent)
     layout->addWidget(Panel2);
     Item = std::make_unique<ItemArea>(ScrollBox1);
     connectResponses();
+    nameControls();
     FormCreate();
+}
+
+void TTestForm::nameControls() {
+    setObjectNames({{dtQSet, "dtQSet"},
+                    {dtCurrentSet, "dtCurrentSet"},
+                    {dtUserSet, "dtUserSet"},
+                    {dsQSet, "dsQSet"},
+                    {dsCurrentSet, "dsCurrentSet"},
+                    {dsUserSet, "dsUserSet"},
+                    {Timer1, "Timer1"},
+                    {HeaderBar, "HeaderBar"},
+                    {fcLabel1, "fcLabel1"},
+                    {Label1, "Label1"},
+                    {Label2, "Label2"},
+                    {Label3, "Label3"},
+                    {MarkBox, "MarkBox"},
+                    {CorrectLabel, "CorrectLabel"},
+                    {TimeLabel, "TimeLabel"},
+                    {ReviewLabel, "ReviewLabel"},
+                    {CentrePanel, "CentrePanel"},
+                    {Panel4, "Panel4"},
+                    {WelcomeLabel, "WelcomeLabel"},
+                    {WelcomeText, "WelcomeText"},
+                    {SelectPanel, "SelectPanel"},
+                    {SelectLabel, "SelectLabel"},
+                    {AllQBtn, "AllQBtn"},
+                    {RandomBtn, "RandomBtn"},
+                    {UserBtn, "UserBtn"},
+                    {ScrollBox1, "ScrollBox1"},
+                    {Panel2, "Panel2"},
+                    {PrevButton, "PrevButton"},
+                    {NextButton, "NextButton"},
+                    {LearnButton, "LearnButton"},
+                    {Button1, "Button1"},
+                    {NoteButton, "NoteButton"},
+                    {GradeButton, "GradeButton"},
+                    {Button3, "Button3"},
+                    {MainMenu, "MainMenu"},
+                    {FileMenu, "FileMenu"},
+                    {ExamsMenu, "ExamsMenu"},
+                    {HelpMenu, "HelpMenu"},
+                    {OptionsItem, "OptionsItem"},
+                    {PrintItem, "PrintItem"},
+                    {ExitItem, "ExitItem"},
+                    {AllQAct, "AllQAct"},
+                    {RandAct, "RandAct"},
+                    {UserAct, "UserAct"},
+                    {AboutItem, "AboutItem"}});
+    setObjectNames(fcShapeBtn, "fcShapeBtn");
+    setObjectNames(Action, "Action");
+    Item->nameControls();
 }
 
 TTestForm::~TTestForm() = default;
@@ -419,7 +473,7 @@ void TTestForm::dsCurrentSetDataChange() {
     PrevButton->setEnabled(r != FirstRecNo);
     NextButton->setEnabled(r != LastRecNo);
     Label1->setText(tr("Item %1 of %2").arg(r).arg(LastRecNo));
-    Label2->setText(tr("Item ID: %1").arg(dtCurrentSet->integer(QStringLiteral("Q_OR_NUMBER"))));
+    Label2->setText(tr("Item ID: %1").arg(dtCurrentSet->integer(Field::QOrNumber)));
     Label2->setAccessibleName(Label2->text());
     LayoutItem(*Item, *dtCurrentSet, currentItemState(), MarkBox);
     ShowItemStatus(*Item, *dtCurrentSet, ExamMode == Reviewing, currentItemState(), CorrectLabel);
@@ -474,6 +528,13 @@ void TTestForm::ReviewControls() {
     LearnButton->setEnabled(false);
     CorrectLabel->show();
     ReviewLabel->show();
+}
+
+void TTestForm::BeginReview() {
+    ExamMode = Reviewing;
+    ReviewControls();
+    LearnButton->setEnabled(false);
+    dtCurrentSet->first();
 }
 
 void TTestForm::AboutClick() {

@@ -3,6 +3,7 @@
 #include "core/ItemState.h"
 #include "core/PrepareUnit.h"
 #include "core/TimeCounter.h"
+#include "exam/NameUnit.h"
 #include "platform/store/DataSource.h"
 #include "platform/store/Session.h"
 #include "platform/store/Table.h"
@@ -18,7 +19,6 @@ class QMenuBar;
 class QPushButton;
 class QScrollArea;
 class ShapeButton;
-class TNameForm;
 class TProgressForm;
 class TAboutForm;
 struct ItemArea;
@@ -49,7 +49,7 @@ public:
     Mode ExamMode = NoExam;
     QString ExamTitle;
     QString CandidateName;
-    double TimeLimit = 0; // days
+    qint64 TimeLimit = 0; // seconds
     int FirstRecNo = 0;
     int LastRecNo = 0;
     // Options.
@@ -124,6 +124,8 @@ public:
     void EnableExamCommands();
     void ExamControls();
     void ReviewControls();
+    // The score window's View Answers: review from item 1, with the key and the verdicts.
+    void BeginReview();
     void CloseCurrentExam();
     void ArrangeExamButtons();
     void ArrangeExamButtons(int windowWidth);
@@ -167,6 +169,7 @@ private:
     void buildButtonBar();
     void buildMenus();
     void connectResponses();
+    void nameControls();
     void layoutHeaderAndBars();
     void PracticeExam(int number);
     // Steps shared by every exam start once its dialog is confirmed; the preparation is
@@ -174,11 +177,12 @@ private:
     void StartPreparedExam(const std::function<ExamRange()>& prepare);
     // Shows the name dialog; on OK takes the name and minutes from it.
     bool askCandidate();
-    qint64 timeLimitSeconds() const;
 
     ItemStateArray& m_itemState;
     TNameForm* m_nameForm = nullptr;
     TProgressForm* m_progressForm = nullptr;
     TAboutForm* m_aboutForm = nullptr;
     ScoreDisplay* m_scoreDisplay = nullptr;
+    NameDialogPreset m_namePreset;
+    int m_questionCount = 0; // of a random exam, as confirmed in the name dialog
 };

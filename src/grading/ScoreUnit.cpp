@@ -4,6 +4,7 @@
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
 
 #include <QFrame>
@@ -102,6 +103,13 @@ TScoreForm::TScoreForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_t
             ErrorGuard::guarded(this, &TScoreForm::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this,
             ErrorGuard::guarded(this, &TScoreForm::BitBtn3Click));
+    setObjectNames({{fcLabel1, "fcLabel1"},
+                    {TotalChart, "TotalChart"},
+                    {TotalLabel, "TotalLabel"},
+                    {Chart1, "Chart1"},
+                    {BitBtn1, "BitBtn1"},
+                    {BitBtn2, "BitBtn2"},
+                    {BitBtn3, "BitBtn3"}});
     buildReport();
 }
 
@@ -192,10 +200,7 @@ void TScoreForm::leave() {
 }
 
 void TScoreForm::BitBtn1Click() {
-    m_testForm->ExamMode = TTestForm::Reviewing;
-    m_testForm->ReviewControls();
-    m_testForm->LearnButton->setEnabled(false);
-    m_testForm->dtCurrentSet->first();
+    m_testForm->BeginReview();
     leave();
 }
 

@@ -1,5 +1,7 @@
 #include "items/ItemArea.h"
 
+#include "platform/ui/ObjectNames.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -116,6 +118,21 @@ QWidget* ItemArea::firstSelector() const {
         if (!selector(n)->isHidden())
             return selector(n);
     return nullptr;
+}
+
+void ItemArea::nameControls() {
+    setObjectNames({{Content, "Content"},
+                    {QPanel, "QPanel"},
+                    {QText, "QText"},
+                    {Shape1, "Shape1"},
+                    {ExhBtnA, "ExhBtnA"},
+                    {ExhBtnB, "ExhBtnB"},
+                    {SPButton, "SPButton"},
+                    {RadioGroup, "RadioGroup"},
+                    {ExpText, "ExpText"}});
+    setObjectNames(RadioButton, "RadioButton");
+    setObjectNames(CheckBox, "CheckBox");
+    setObjectNames(ALabel, "ALabel");
 }
 
 void ItemArea::updateContentHeight() {

@@ -52,4 +52,5 @@ struct ItemArea {
     // Sets the radio buttons from six states; none selected clears them all.
     void setRadioStates(const bool states[6]);
     void setHighlight(int choice, bool keyed);
+    void nameControls();
 };

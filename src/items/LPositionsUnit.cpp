@@ -1,5 +1,7 @@
 #include "items/LPositionsUnit.h"
 
+#include "core/ExamSource.h"
+#include "core/Fields.h"
 #include "items/ItemArea.h"
 #include "platform/store/Table.h"
 #include "platform/ui/OutlinedLabel.h"
@@ -29,11 +31,6 @@ void fitLabel(QLabel* label, int left, int top, int width, bool narrow) {
 }
 
 } // namespace
-
-void ReadKey(const Table& currentExam, bool key[6]) {
-    for (int n = 0; n < 6; ++n)
-        key[n] = currentExam.boolean(QStringLiteral("A%1").arg(n + 1));
-}
 
 namespace {
 
@@ -105,11 +102,11 @@ void LayoutItem(ItemArea& area, const Table& currentExam, const ItemState* state
     area.ScrollBox1->hide();
     area.ScrollBox1->verticalScrollBar()->setValue(0);
 
-    area.QText->setText(currentExam.text(QStringLiteral("Q_TEXT")));
-    const bool multiple = currentExam.boolean(QStringLiteral("Q_TYPE"));
+    area.QText->setText(currentExam.text(Field::QText));
+    const bool multiple = currentExam.boolean(Field::QType);
     bool present[6];
     for (int n = 0; n < 6; ++n) {
-        const QString text = currentExam.text(QStringLiteral("Q%1").arg(n + 1));
+        const QString text = currentExam.text(Field::Choice[std::size_t(n)]);
         present[n] = !text.isEmpty();
         if (present[n])
             area.ALabel[n]->setText(text);
@@ -120,10 +117,10 @@ void LayoutItem(ItemArea& area, const Table& currentExam, const ItemState* state
         area.RadioButton[n]->setVisible(present[n] && !multiple);
         area.CheckBox[n]->setVisible(present[n] && multiple);
     }
-    area.ExhBtnA->setVisible(!currentExam.text(QStringLiteral("PICT1")).isEmpty());
-    area.ExhBtnB->setVisible(!currentExam.text(QStringLiteral("PICT2")).isEmpty());
-    area.SPButton->setVisible(!currentExam.text(QStringLiteral("Q_SIM")).isEmpty());
-    area.ExpText->setText(currentExam.text(QStringLiteral("Q_EXPL")));
+    area.ExhBtnA->setVisible(!currentExam.text(Field::Pict1).isEmpty());
+    area.ExhBtnB->setVisible(!currentExam.text(Field::Pict2).isEmpty());
+    area.SPButton->setVisible(!currentExam.text(Field::QSim).isEmpty());
+    area.ExpText->setText(currentExam.text(Field::QExpl));
 
     FitToArea(area);
 

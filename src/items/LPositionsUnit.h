@@ -19,6 +19,3 @@ void ShowItemStatus(ItemArea& area, const Table& currentExam, bool reviewing,
 
 // Shows the explanation and highlights the keyed choices, until the next move.
 void ShowAnswer(ItemArea& area, const Table& currentExam);
-
-// The answer key A1..A6 of the current record; an empty field counts as false.
-void ReadKey(const Table& currentExam, bool key[6]);

@@ -3,13 +3,17 @@
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
+#include "grading/ScoreUnit.h"
+#include "items/ItemArea.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "platform/ui/ShapeButton.h"
 #include "support/ActWhen.h"
+#include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestBank.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -26,26 +30,16 @@ using AppMessageBox::Button;
 class TestFormTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_folder;
-    ItemStateArray m_state;
-    std::unique_ptr<TTestForm> m_form;
-    std::unique_ptr<TNameForm> m_name;
-    std::unique_ptr<TProgressForm> m_progress;
-    qint64 m_now = 0; // the test clock, in ms
+    std::unique_ptr<ExamWindow> m_window;
+    TTestForm* m_form = nullptr;
+    TNameForm* m_name = nullptr;
 
-    // Answers the next name dialog (OK, or Cancel), after letting `adjust` change it.
+    ItemStateArray& itemState() { return m_window->forms().ItemState; }
     void answerNameDialog(bool ok, std::function<void(TNameForm&)> adjust = {}) {
-        ActWhen(
-            m_name.get(), [this] { return m_name->isVisible(); },
-            [this, ok, adjust] {
-                if (adjust)
-                    adjust(*m_name);
-                (ok ? m_name->BitBtn1 : m_name->BitBtn2)->click();
-            });
+        m_window->answerNameDialog(ok, std::move(adjust));
     }
-
     void startExam(void (TTestForm::*command)(), std::function<void(TNameForm&)> adjust = {}) {
-        answerNameDialog(true, adjust);
-        (m_form.get()->*command)();
+        m_window->startExam(command, std::move(adjust));
     }
 
 private slots:
@@ -61,19 +55,28 @@ private slots:
         TestBank::writeTables(m_folder.path(), items);
     }
     void init() {
-        QDir::setCurrent(m_folder.path());
-        m_form = std::make_unique<TTestForm>(m_state);
-        m_name = std::make_unique<TNameForm>();
-        m_progress = std::make_unique<TProgressForm>();
-        m_form->setDialogs(m_name.get(), m_progress.get(), nullptr);
-        m_form->Timer1->setClock([this] { return m_now; });
-        m_form->show();
+        m_window = std::make_unique<ExamWindow>(m_folder.path());
+        m_form = m_window->form();
+        m_name = m_window->name();
     }
-    void cleanup() {
-        m_form->CloseCurrentExam();
-        m_form.reset();
-        m_name.reset();
-        m_progress.reset();
+    void cleanup() { m_window.reset(); }
+
+    // Tests and tools find controls by the names the windows give them.
+    void controlsCarryTheirNames() {
+        QCOMPARE(m_form->findChild<QPushButton*>(QStringLiteral("GradeButton")),
+                 m_form->GradeButton);
+        QCOMPARE(m_form->findChild<QWidget*>(QStringLiteral("RadioButton6")),
+                 m_form->Item->RadioButton[5]);
+        QCOMPARE(m_form->findChild<QWidget*>(QStringLiteral("fcShapeBtn1")), m_form->fcShapeBtn[0]);
+        QCOMPARE(m_name->findChild<QSpinBox*>(QStringLiteral("SpinEdit2")), m_name->SpinEdit2);
+        QCOMPARE(m_window->forms().TestForm->objectName(), QStringLiteral("TestForm"));
+        QSet<QString> seen;
+        for (const QWidget* w : m_form->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"))
+                continue;
+            QVERIFY2(!seen.contains(w->objectName()), qPrintable(w->objectName()));
+            seen.insert(w->objectName());
+        }
     }
 
     void arrangesTheWelcomeButtons() {
@@ -101,7 +104,7 @@ private slots:
         startExam(&TTestForm::Action1Execute);
         QCOMPARE(m_form->ExamMode, TTestForm::Testing);
         QCOMPARE(m_form->LastRecNo, 56);
-        QCOMPARE(m_state.size(), std::size_t(56));
+        QCOMPARE(itemState().size(), std::size_t(56));
         QVERIFY(!m_form->Panel4->isVisible() && m_form->Panel2->isVisible());
         QCOMPARE(m_form->Label3->text(), QStringLiteral("Practice Exam A"));
         QCOMPARE(m_form->Label1->text(), QStringLiteral("Item 1 of 56"));
@@ -129,15 +132,13 @@ private slots:
     void closingAsks() {
         MessageBoxRecorder boxes;
         // Escape never closes the window, on the welcome panel or in an exam.
-        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QTest::keyClick(m_form, Qt::Key_Escape);
         QVERIFY(m_form->isVisible());
         startExam(&TTestForm::Action2Execute);
-        m_form->ExamMode = TTestForm::Reviewing;
-        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QTest::keyClick(m_form, Qt::Key_Escape);
         QVERIFY(m_form->isVisible());
-        QCOMPARE(m_form->ExamMode, TTestForm::Reviewing);
+        QCOMPARE(m_form->ExamMode, TTestForm::Testing);
         QVERIFY(boxes.records.isEmpty());
-        m_form->ExamMode = TTestForm::Testing;
         boxes.answer(AppMessageBox::Cancel);
         QVERIFY(!m_form->close());
         QCOMPARE(boxes.records.size(), 1);
@@ -154,12 +155,17 @@ private slots:
                  QStringLiteral("Are you sure you wish to end this exam?"));
         QCOMPARE(boxes.records.last().buttons, AppMessageBox::Yes | AppMessageBox::No);
         QCOMPARE(m_form->ExamMode, TTestForm::Testing);
+        // Escape does not leave a review either.
+        m_form->BeginReview();
+        QTest::keyClick(m_form, Qt::Key_Escape);
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->ExamMode, TTestForm::Reviewing);
         boxes.answer(AppMessageBox::Yes);
         m_form->Button3->click();
         QCOMPARE(m_form->ExamMode, TTestForm::NoExam);
         QVERIFY(m_form->Panel4->isVisible() && m_form->ExamsMenu->isEnabled());
         QVERIFY(!m_form->dtCurrentSet->isOpen() && !m_form->dtQSet->isOpen());
-        QCOMPARE(m_state.size(), std::size_t(56)); // kept until the next exam
+        QCOMPARE(itemState().size(), std::size_t(56)); // kept until the next exam
 
         // On the welcome panel the window closes without a question.
         const int before = int(boxes.records.size());
@@ -183,7 +189,6 @@ private slots:
 
         // Leaving from the score window: the hidden exam controls give up the focus too.
         m_form->NextButton->setFocus();
-        m_form->ExamMode = TTestForm::Testing;
         m_form->CloseCurrentExam();
         QVERIFY(!m_form->focusWidget() || m_form->focusWidget()->isVisible());
     }
@@ -257,18 +262,23 @@ private slots:
         QCOMPARE(shownMinutes, 75);
 
         // A bank without exam items offers none, and a later exam still needs at least one.
+        m_form->CloseCurrentExam();
         QTemporaryDir retiredOnly;
         TestBank::writeTables(retiredOnly.path(), {TestBank::item(1, 0, 1)});
         QDir::setCurrent(retiredOnly.path());
-        ItemStateArray noState;
-        TTestForm emptyBankForm(noState);
-        emptyBankForm.setDialogs(m_name.get(), m_progress.get(), nullptr);
-        emptyBankForm.PrepareNameDialog(true);
-        QCOMPARE(m_name->SpinEdit2->maximum(), 1);
+        offered = 0;
+        answerNameDialog(false, [&](TNameForm& d) { offered = d.SpinEdit2->maximum(); });
+        m_form->RandActExecute();
+        QCOMPARE(offered, 1);
         QDir::setCurrent(m_folder.path());
-        m_form->PrepareNameDialog(true);
-        QCOMPARE(m_name->SpinEdit2->minimum(), 1);
-        QCOMPARE(m_name->SpinEdit2->maximum(), 280);
+        int minimum = 0;
+        answerNameDialog(false, [&](TNameForm& d) {
+            minimum = d.SpinEdit2->minimum();
+            offered = d.SpinEdit2->maximum();
+        });
+        m_form->RandActExecute();
+        QCOMPARE(minimum, 1);
+        QCOMPARE(offered, 280);
     }
 
     void clock() {
@@ -277,7 +287,7 @@ private slots:
         QVERIFY(m_form->TimeLabel->isVisible());
         QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:30:00"));
         QVERIFY(m_form->Timer1->enabled());
-        m_now += 1000;
+        m_window->now += 1000;
         m_form->Timer1Timer();
         QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:29:59"));
         // A tick that comes late, past the limit: zero, and one prompt. OK, or closing the
@@ -285,7 +295,7 @@ private slots:
         for (const Button answer : {AppMessageBox::Ok, AppMessageBox::NoButton}) {
             if (m_form->ExamMode == TTestForm::NoExam)
                 startExam(&TTestForm::Action1Execute);
-            m_now += 95 * 60 * 1000;
+            m_window->now += 95 * 60 * 1000;
             boxes.records.clear();
             boxes.answer(answer);
             m_form->Timer1Timer();
@@ -304,11 +314,11 @@ private slots:
 
         // A new exam counts from zero.
         startExam(&TTestForm::Action2Execute);
-        m_now += 1000;
+        m_window->now += 1000;
         m_form->Timer1Timer();
         QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:29:59"));
         // No, then Cancel in the grading question: the exam goes on, the clock at zero.
-        m_now += 90 * 60 * 1000;
+        m_window->now += 90 * 60 * 1000;
         boxes.answer(AppMessageBox::No);
         boxes.answer(AppMessageBox::Cancel);
         m_form->Timer1Timer();
@@ -329,7 +339,7 @@ private slots:
         MessageBoxRecorder boxes;
         startExam(&TTestForm::Action1Execute);
         m_form->NextButton->click();
-        m_now += 5000;
+        m_window->now += 5000;
         m_form->Timer1Timer();
         const QString shown = m_form->TimeLabel->text();
         QCOMPARE(shown, QStringLiteral("1:29:55"));
@@ -345,15 +355,26 @@ private slots:
         QCOMPARE(m_form->GradeButton->text(), QStringLiteral("Grade Now"));
         QVERIFY(m_form->TimeLabel->isVisible() && m_form->Timer1->enabled());
         QCOMPARE(m_form->TimeLabel->text(), shown);
-        m_now += 1000; // and the clock goes on from where it was
+        m_window->now += 1000; // and the clock goes on from where it was
         m_form->Timer1Timer();
         QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:29:54"));
 
+        // Confirmed: while the score window is up, the item area and the clock are gone.
         boxes.answer(AppMessageBox::Ok);
+        TScoreForm* score = m_window->score();
+        bool itemAreaShown = true, clockShown = true;
+        QString gradeCaption;
+        ActWhen(
+            score, [score] { return score->isVisible(); },
+            [&] {
+                gradeCaption = m_form->GradeButton->text();
+                itemAreaShown = m_form->ScrollBox1->isVisible();
+                clockShown = m_form->TimeLabel->isVisible() || m_form->Timer1->enabled();
+                score->BitBtn1->click();
+            });
         m_form->GradeButton->click();
-        QCOMPARE(m_form->GradeButton->text(), QStringLiteral("Score Report"));
-        QVERIFY(!m_form->ScrollBox1->isVisible() && !m_form->TimeLabel->isVisible());
-        QVERIFY(!m_form->Timer1->enabled());
+        QCOMPARE(gradeCaption, QStringLiteral("Score Report"));
+        QVERIFY(!itemAreaShown && !clockShown);
     }
 
     void examFileHeldByAnotherCopy() {

@@ -1,20 +1,28 @@
 #include "app/Startup.h"
+#include "core/Fields.h"
 #include "core/ScoreFigures.h"
+#include "exam/NameUnit.h"
 #include "exam/TestUnit.h"
 #include "grading/ScoreUnit.h"
+#include "items/ItemArea.h"
 #include "support/ActWhen.h"
+#include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/TestBank.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -180,23 +188,81 @@ private slots:
         QVERIFY2(boxes.records[0].text.contains(unwritable), qPrintable(boxes.records[0].text));
     }
 
+    // Grading through the exam window into the real score window, over items of several
+    // sections, then on into review.
+    void gradesThroughTheExamWindow() {
+        QTemporaryDir folder;
+        // Exam 1: sections 1, 2, 2, 4, 4, 4; items 1, 2 and 4 will be answered right.
+        const QList<qint64> sections = {1, 2, 2, 4, 4, 4};
+        QVector<BankItem> items;
+        for (int i = 0; i < sections.size(); ++i)
+            items.append(TestBank::item(i + 1, 1, sections[i]));
+        items.append(TestBank::item(7, 2, 3));
+        TestBank::writeTables(folder.path(), items);
+        ExamWindow window(folder.path());
+        TTestForm& form = *window.form();
+        window.startExam(&TTestForm::Action1Execute,
+                         [](TNameForm& d) { d.NameEdit->setText(QStringLiteral("Ann Lee")); });
+        Table& exam = *form.dtCurrentSet;
+        for (exam.first(); !exam.eof(); exam.next()) {
+            const qint64 id = exam.integer(Field::QOrNumber);
+            form.Item->RadioButton[id == 1 || id == 2 || id == 4 ? 1 : 0]->click();
+        }
+
+        MessageBoxRecorder boxes;
+        boxes.answer(AppMessageBox::Ok);
+        TScoreForm& score = *window.score();
+        QString scoreLine, title, sectionLabels;
+        ActWhen(
+            &score, [&score] { return score.isVisible(); },
+            [&] {
+                scoreLine = score.TotalLabel->text();
+                title = score.ppReport1.label(QStringLiteral("ppLabel1")).text;
+                for (const BarChartData::Bar& bar : score.Chart1->data().bars)
+                    sectionLabels += bar.label + QString::number(bar.value) + u'|';
+                score.BitBtn1->click();
+            });
+        form.GradeButton->click();
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(
+            boxes.records[0].text,
+            QStringLiteral("This will end your practice exam.\rAre you sure to end this exam?"));
+        QCOMPARE(scoreLine, QStringLiteral("Passing Score: 850   Your Score: 500   Grade: Fail"));
+        QCOMPARE(title, QStringLiteral("Ann Lee,  Tarnwick,  Practice Exam A"));
+        QCOMPARE(score.TotalChart->data().title, QStringList{title});
+        // Sections 6 down to 1.
+        QCOMPARE(sectionLabels,
+                 QStringLiteral("Troubleshooting (0/0) 0|Monitoring and Optimization (0/0) 0|"
+                                "Connectivity (1/3) 33|Managing Resources (0/0) 0|"
+                                "Installation and Configuration (1/2) 50|Planning (1/1) 100|"));
+
+        // View Answers: item 1 in review, the item area shown again.
+        QCOMPARE(form.ExamMode, TTestForm::Reviewing);
+        QCOMPARE(exam.recNo(), 1);
+        QVERIFY(form.ScrollBox1->isVisible());
+        QVERIFY(!form.Item->ExpText->isHidden());
+        QVERIFY(form.Item->QText->isVisible());
+        QCOMPARE(form.GradeButton->text(), QStringLiteral("Score Report"));
+    }
+
     void exitExamAsks() {
-        ItemStateArray state;
-        TTestForm testForm(state);
-        TScoreForm score(&testForm);
-        testForm.ExamMode = TTestForm::Testing;
+        QTemporaryDir folder;
+        TestBank::writeTables(folder.path(), TestBank::items(4, {1}));
+        ExamWindow window(folder.path());
+        window.startExam(&TTestForm::Action1Execute);
+        TScoreForm& score = *window.score();
         MessageBoxRecorder boxes;
         boxes.answer(AppMessageBox::No);
         score.show();
         score.BitBtn3Click();
         QVERIFY(score.isVisible());
-        QCOMPARE(testForm.ExamMode, TTestForm::Testing);
+        QCOMPARE(window.form()->ExamMode, TTestForm::Testing);
         QCOMPARE(boxes.records[0].text, QStringLiteral("Are you sure you wish to end this exam?"));
         QVERIFY(!score.close()); // no other way out
         boxes.answer(AppMessageBox::Yes);
         score.BitBtn3Click();
         QVERIFY(!score.isVisible());
-        QCOMPARE(testForm.ExamMode, TTestForm::NoExam);
+        QCOMPARE(window.form()->ExamMode, TTestForm::NoExam);
     }
 };
 

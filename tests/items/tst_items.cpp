@@ -6,6 +6,7 @@
 #include "items/ItemArea.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "support/ActWhen.h"
+#include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestBank.h"
 
@@ -63,10 +64,8 @@ QVector<BankItem> fixture(const QString& folder) {
 class ItemsTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_folder;
-    ItemStateArray m_state;
-    std::unique_ptr<TTestForm> m_form;
-    std::unique_ptr<TNameForm> m_name;
-    std::unique_ptr<TProgressForm> m_progress;
+    std::unique_ptr<ExamWindow> m_window;
+    TTestForm* m_form = nullptr;
 
     ItemArea& area() { return *m_form->Item; }
     ItemState& state() { return *m_form->currentItemState(); }
@@ -131,26 +130,14 @@ private slots:
         TestBank::writeTables(m_folder.path(), fixture(m_folder.path()));
     }
     void init() {
-        QDir::setCurrent(m_folder.path());
-        m_form = std::make_unique<TTestForm>(m_state);
-        m_name = std::make_unique<TNameForm>();
-        m_progress = std::make_unique<TProgressForm>();
-        m_form->setDialogs(m_name.get(), m_progress.get(), nullptr);
+        m_window = std::make_unique<ExamWindow>(m_folder.path());
+        m_form = m_window->form();
         m_form->setWindowState(Qt::WindowNoState);
         m_form->resize(1024, 768);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        ActWhen(
-            m_name.get(), [this] { return m_name->isVisible(); },
-            [this] { m_name->BitBtn1->click(); });
-        m_form->Action1Execute();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_window->startExam(&TTestForm::Action1Execute);
     }
-    void cleanup() {
-        m_form->CloseCurrentExam();
-        m_form.reset();
-        m_name.reset();
-        m_progress.reset();
-    }
+    void cleanup() { m_window.reset(); }
 
     void positions() { checkPositions(); }
     void questionSpansTheVisibleWidth() {
@@ -172,7 +159,7 @@ private slots:
     // (Space must not mark the item instead).
     void focusStaysOnTheChoices() {
         m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
         goToItem(SingleB);
         area().RadioButton[1]->setFocus();
         m_form->resize(900, 700);
@@ -267,7 +254,7 @@ private slots:
 
     void choicesFromTheKeyboard() {
         m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
         goToItem(SingleB);
         QTest::keyClick(m_form->windowHandle(), Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(state().Choice3);
@@ -282,10 +269,9 @@ private slots:
     }
 
     void viewAnswersShowsItemOneInReview() {
-        TScoreForm score(m_form.get());
-        m_form->setScoreDisplay(&score);
+        TScoreForm& score = *m_window->score();
         m_form->dtCurrentSet->last();
-        score.showFigures(ComputeScoreFigures(m_state), QStringLiteral("t"));
+        score.showFigures(ComputeScoreFigures(m_window->forms().ItemState), QStringLiteral("t"));
         score.BitBtn1Click();
         QCOMPARE(m_form->ExamMode, TTestForm::Reviewing);
         QCOMPARE(m_form->dtCurrentSet->recNo(), 1);
@@ -311,13 +297,14 @@ private slots:
         QCOMPARE(score.TotalLabel->text(), scoreLine);
         QCOMPARE(m_form->ExamMode, TTestForm::Reviewing);
         QCOMPARE(m_form->dtCurrentSet->recNo(), 1);
-        m_form->setScoreDisplay(nullptr);
     }
 
     void reviewChangesNothing() {
         goToItem(SingleB);
         area().RadioButton[0]->setChecked(true); // wrong
-        m_form->ExamMode = TTestForm::Reviewing;
+        goToItem(BothExhibits);
+        area().RadioButton[1]->setChecked(true); // right
+        m_form->BeginReview();
         goToItem(SingleB);
         QCOMPARE(m_form->CorrectLabel->text(), QStringLiteral("Incorrect"));
         QCOMPARE(m_form->CorrectLabel->color(), QColor(255, 0, 0));
@@ -333,11 +320,7 @@ private slots:
         QCOMPARE(m_form->CorrectLabel->text(), QStringLiteral("Incorrect"));
         area().CheckBox[0]->click();
         QVERIFY(!area().CheckBox[0]->isChecked() && !state().Choice1);
-        m_form->ExamMode = TTestForm::Testing;
-        goToItem(SingleB);
-        area().RadioButton[1]->setChecked(true);
-        m_form->ExamMode = TTestForm::Reviewing;
-        goToItem(SingleB);
+        goToItem(BothExhibits);
         QCOMPARE(m_form->CorrectLabel->text(), QStringLiteral("Correct"));
         QCOMPARE(m_form->CorrectLabel->color(), QColor(0, 0, 255));
     }

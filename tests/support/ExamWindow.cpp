@@ -1,0 +1,51 @@
+#include "support/ExamWindow.h"
+
+#include "exam/NameUnit.h"
+#include "exam/TestUnit.h"
+#include "grading/ScoreUnit.h"
+#include "platform/os/ProgramFolder.h"
+#include "support/ActWhen.h"
+
+#include <QDir>
+#include <QPushButton>
+
+ExamWindow::ExamWindow(const QString& folder) {
+    // The launcher makes the program's folder current: the test folder stands in for it.
+    ProgramFolder::setPathForTesting(folder);
+    QDir::setCurrent(folder);
+    m_forms = std::make_unique<AppForms>();
+    form()->Timer1->setClock([this] { return now; });
+    form()->show();
+}
+
+ExamWindow::~ExamWindow() {
+    form()->CloseCurrentExam();
+}
+
+TTestForm* ExamWindow::form() const {
+    return m_forms->TestForm.get();
+}
+
+TNameForm* ExamWindow::name() const {
+    return m_forms->NameForm.get();
+}
+
+TScoreForm* ExamWindow::score() const {
+    return m_forms->ScoreForm.get();
+}
+
+void ExamWindow::answerNameDialog(bool ok, std::function<void(TNameForm&)> adjust) {
+    TNameForm* dialog = name();
+    ActWhen(
+        dialog, [dialog] { return dialog->isVisible(); },
+        [dialog, ok, adjust = std::move(adjust)] {
+            if (adjust)
+                adjust(*dialog);
+            (ok ? dialog->BitBtn1 : dialog->BitBtn2)->click();
+        });
+}
+
+void ExamWindow::startExam(void (TTestForm::*command)(), std::function<void(TNameForm&)> adjust) {
+    answerNameDialog(true, std::move(adjust));
+    (form()->*command)();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/AppForms.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TTestForm;
+class TNameForm;
+class TScoreForm;
+
+// The program's windows over the tables of a test folder, with the exam window shown on a
+// test clock; every window test starts its exams through it.
+class ExamWindow {
+public:
+    explicit ExamWindow(const QString& folder);
+    ~ExamWindow();
+    ExamWindow(const ExamWindow&) = delete;
+    ExamWindow& operator=(const ExamWindow&) = delete;
+
+    AppForms& forms() { return *m_forms; }
+    TTestForm* form() const;
+    TNameForm* name() const;
+    TScoreForm* score() const;
+
+    // The exam clock's time in milliseconds; tests move it forward.
+    qint64 now = 0;
+
+    // Answers the next name dialog with OK or Cancel, after letting `adjust` change it.
+    void answerNameDialog(bool ok, std::function<void(TNameForm&)> adjust = {});
+    // Runs an exam command and confirms its name dialog.
+    void startExam(void (TTestForm::*command)(), std::function<void(TNameForm&)> adjust = {});
+
+private:
+    std::unique_ptr<AppForms> m_forms;
+};
