@@ -23,6 +23,9 @@ qint64 steadyNow() {
 
 TimeCounter::TimeCounter(QObject* parent) : QObject(parent), m_clock(steadyNow) {
     m_timer.setInterval(1000);
+    // A coarse timer may fire up to 5 % early; with whole seconds rounded from the clock a
+    // precise one shows every second on its tick.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TimeCounter::OnTimer);
     m_startMs = m_clock();
     setCounting(true);
@@ -43,7 +46,8 @@ void TimeCounter::setEnabled(bool enabled) {
 qint64 TimeCounter::ElapsedSeconds() const {
     if (!m_counting)
         return m_stoppedSeconds;
-    return std::max<qint64>(0, (m_clock() - m_startMs) / 1000);
+    // Rounded, not truncated: a tick a few milliseconds early still counts its second.
+    return std::max<qint64>(0, (m_clock() - m_startMs + 500) / 1000);
 }
 
 void TimeCounter::setCounting(bool counting) {

@@ -26,7 +26,7 @@ public:
 
     bool Counting() const { return m_counting; }
     void setCounting(bool counting);
-    // Whole seconds since the last restart.
+    // Whole seconds since the last restart, rounded to the nearest.
     qint64 ElapsedSeconds() const;
     QString Elapsed() const { return FormatTimeSpan(ElapsedSeconds()); }
     void Restart();

@@ -436,6 +436,9 @@ void TTestForm::ExamControls() {
     GradeButton->setAccessibleName(GradeButton->text());
     ExamsMenu->setEnabled(false);
     ExamsMenu->menuAction()->setEnabled(false);
+    // A disabled menu still holds its Alt letter, and two holders make Alt+M ambiguous:
+    // while the exam runs, "&Mark this item" has it alone.
+    ExamsMenu->setTitle(tr("Exams"));
     PrintItem->setEnabled(true);
     LearnButton->setEnabled(true);
     keepFocusVisible(ScrollBox1);
@@ -452,6 +455,7 @@ void TTestForm::CloseCurrentExam() {
     fcLabel1->show();
     ExamsMenu->setEnabled(true);
     ExamsMenu->menuAction()->setEnabled(true);
+    ExamsMenu->setTitle(tr("Exa&ms"));
     for (QWidget* w :
          std::initializer_list<QWidget*>{Label1, Label2, CorrectLabel, MarkBox, Label3, TimeLabel})
         w->hide();

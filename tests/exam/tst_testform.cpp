@@ -287,9 +287,22 @@ private slots:
         QVERIFY(m_form->TimeLabel->isVisible());
         QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:30:00"));
         QVERIFY(m_form->Timer1->enabled());
-        m_window->now += 1000;
+        // The timer may fire a little early: the first tick still shows the first second,
+        // and so does every later one.
+        m_window->now += 960;
         m_form->Timer1Timer();
         QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:29:59"));
+        m_window->now += 1000;
+        m_form->Timer1Timer();
+        QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("1:29:58"));
+        // The tick at the limit, a little early too, expires the exam there and then.
+        boxes.answer(AppMessageBox::Ok);
+        m_window->now += 90 * 60 * 1000 - 1960 - 30;
+        m_form->Timer1Timer();
+        QCOMPARE(m_form->TimeLabel->text(), QStringLiteral("0:00:00"));
+        QCOMPARE(boxes.records.size(), 1);
+        m_form->CloseCurrentExam();
+        boxes.records.clear();
         // A tick that comes late, past the limit: zero, and one prompt. OK, or closing the
         // prompt by its title bar, goes on without a clock.
         for (const Button answer : {AppMessageBox::Ok, AppMessageBox::NoButton}) {

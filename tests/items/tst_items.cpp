@@ -266,6 +266,11 @@ private slots:
         QVERIFY(!m_form->FileMenu->isVisible());
         goToItem(SingleB);
         QCOMPARE(m_form->FileMenu->title(), QStringLiteral("&File"));
+        // Alt+M marks the item; the disabled exams menu does not hold it during an exam.
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(m_form->MarkBox->isChecked() && state().Marked);
+        m_form->CloseCurrentExam();
+        QCOMPARE(m_form->ExamsMenu->title(), QStringLiteral("Exa&ms"));
     }
 
     void viewAnswersShowsItemOneInReview() {
