@@ -6,6 +6,8 @@
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
 #include "grading/ScoreUnit.h"
+#include "platform/store/StoreError.h"
+#include "platform/ui/AppMessageBox.h"
 
 #include <QtGlobal>
 
@@ -13,7 +15,7 @@ namespace {
 AppForms* current = nullptr;
 }
 
-AppForms::AppForms() {
+AppForms::AppForms() try {
     Q_ASSERT(!current);
     current = this;
     MainForm = std::make_unique<TMainForm>();
@@ -30,6 +32,9 @@ AppForms::AppForms() {
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
     TestForm->setDialogs(NameForm.get(), ProgressForm.get(), AboutForm.get());
     TestForm->setScoreDisplay(ScoreForm.get());
+} catch (...) {
+    current = nullptr;
+    throw;
 }
 
 AppForms::~AppForms() {
@@ -41,6 +46,15 @@ AppForms::~AppForms() {
     TestForm.reset();
     MainForm.reset();
     current = nullptr;
+}
+
+std::unique_ptr<AppForms> AppForms::create() {
+    try {
+        return std::make_unique<AppForms>();
+    } catch (const StoreError& error) {
+        AppMessageBox::error(error.text());
+    }
+    return nullptr;
 }
 
 AppForms& AppForms::instance() {

@@ -20,6 +20,8 @@ public:
     AppForms(const AppForms&) = delete;
     AppForms& operator=(const AppForms&) = delete;
 
+    // The windows, or nothing when the program cannot start; the error box then says why.
+    static std::unique_ptr<AppForms> create();
     static AppForms& instance();
 
     // The responses of the running exam; they outlive every exam.

@@ -3,11 +3,13 @@
 #include "app/AppForms.h"
 #include "exam/TestUnit.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/store/StoreError.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/ShapeButton.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -75,7 +77,11 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent) {
 }
 
 void TMainForm::FormCreate() {
-    ProgramFolder::makeCurrent();
+    // Elsewhere the tables of whatever folder the program was started from would be used.
+    if (!ProgramFolder::makeCurrent())
+        throw StoreError(tr("The program's folder %1 cannot be opened, so its tables and "
+                            "pictures cannot be found.")
+                             .arg(QDir::toNativeSeparators(ProgramFolder::path())));
     setWindowTitle(tr("Tarnwick"));
     SamplerBtn->setEnabled(true);
     SamplerBtn->setColor(QColor(128, 0, 128));

@@ -18,7 +18,9 @@ int main(int argc, char* argv[]) {
 #endif
     GuardedApplication app(argc, argv);
     Startup::initialise();
-    AppForms forms;
-    forms.MainForm->show();
+    const std::unique_ptr<AppForms> forms = AppForms::create();
+    if (!forms)
+        return 1;
+    forms->MainForm->show();
     return app.exec();
 }

@@ -35,6 +35,25 @@ private slots:
         QCOMPARE(QDir::currentPath(), QDir(m_programFolder.path()).canonicalPath());
     }
 
+    // A program folder that cannot be entered stops the start with the error box, instead
+    // of using the tables of the folder it was started from.
+    void stopsWhenTheProgramFolderIsGone() {
+        m_forms.reset();
+        const QString gone = m_programFolder.filePath(QStringLiteral("gone"));
+        ProgramFolder::setPathForTesting(gone);
+        MessageBoxRecorder boxes;
+        QVERIFY(!AppForms::create());
+        ProgramFolder::setPathForTesting(m_programFolder.path());
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Error);
+        QCOMPARE(boxes.records[0].text,
+                 QStringLiteral("The program's folder %1 cannot be opened, so its tables and "
+                                "pictures cannot be found.")
+                     .arg(QDir::toNativeSeparators(gone)));
+        m_forms = AppForms::create(); // and the next start works again
+        QVERIFY(m_forms);
+    }
+
     void looksAsDesigned_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QColor>("color");

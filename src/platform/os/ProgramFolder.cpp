@@ -20,8 +20,8 @@ void setPathForTesting(const QString& folder) {
     overridePath() = folder;
 }
 
-void makeCurrent() {
-    QDir::setCurrent(path());
+bool makeCurrent() {
+    return QDir::setCurrent(path());
 }
 
 } // namespace ProgramFolder

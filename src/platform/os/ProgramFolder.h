@@ -9,6 +9,7 @@ QString path();
 // Tests point the program at a folder of their own.
 void setPathForTesting(const QString& folder);
 // Makes the program's folder the current directory, so that bare file names resolve there.
-void makeCurrent();
+// False when it cannot (the folder is gone or not searchable).
+[[nodiscard]] bool makeCurrent();
 
 } // namespace ProgramFolder
