@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build (and, with "test", the tests) need, if missing.
+# Installs the Debian packages the build and the program need (xvfb for running it without a
+# desktop: xvfb-run ./run.sh), and with "test" those of the tests, if missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
+packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher xvfb xauth
           fonts-liberation2 fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
-    packages+=(xvfb xauth xdotool openbox poppler-utils x11-utils)
+    packages+=(xdotool openbox poppler-utils x11-utils)
 fi
 
 missing=()

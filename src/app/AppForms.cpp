@@ -57,6 +57,11 @@ std::unique_ptr<AppForms> AppForms::create() {
     return nullptr;
 }
 
+void AppForms::setClock(const Clock& clock) {
+    TestForm->setClock(clock);
+    ScoreForm->setClock(clock);
+}
+
 AppForms& AppForms::instance() {
     Q_ASSERT(current);
     return *current;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/ItemState.h"
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
     // The windows, or nothing when the program cannot start; the error box then says why.
     static std::unique_ptr<AppForms> create();
     static AppForms& instance();
+
+    // Every window reads the time and the date from this clock; tests replace it.
+    void setClock(const Clock& clock);
 
     // The responses of the running exam; they outlive every exam.
     ItemStateArray ItemState;

@@ -1,6 +1,6 @@
 #include "core/TimeCounter.h"
 
-#include <QElapsedTimer>
+#include "core/Clock.h"
 
 QString FormatTimeSpan(qint64 seconds) {
     seconds = std::max<qint64>(0, seconds);
@@ -10,18 +10,7 @@ QString FormatTimeSpan(qint64 seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-namespace {
-qint64 steadyNow() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-} // namespace
-
-TimeCounter::TimeCounter(QObject* parent) : QObject(parent), m_clock(steadyNow) {
+TimeCounter::TimeCounter(QObject* parent) : QObject(parent), m_clock(Clock::system().steadyMs) {
     m_timer.setInterval(1000);
     // A coarse timer may fire up to 5 % early; with whole seconds rounded from the clock a
     // precise one shows every second on its tick.
@@ -31,7 +20,7 @@ TimeCounter::TimeCounter(QObject* parent) : QObject(parent), m_clock(steadyNow) 
     setCounting(true);
 }
 
-void TimeCounter::setClock(Clock clock) {
+void TimeCounter::setClock(SteadyClock clock) {
     m_clock = std::move(clock);
     Restart();
 }

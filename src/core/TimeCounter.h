@@ -12,12 +12,12 @@ QString FormatTimeSpan(qint64 seconds);
 class TimeCounter : public QObject {
     Q_OBJECT
 public:
-    using Clock = std::function<qint64()>; // milliseconds on a steady clock
+    using SteadyClock = std::function<qint64()>; // milliseconds on a steady clock
 
     explicit TimeCounter(QObject* parent = nullptr);
 
     // Tests replace the clock; the count restarts from it.
-    void setClock(Clock clock);
+    void setClock(SteadyClock clock);
 
     void setEnabled(bool enabled);
     bool enabled() const { return m_timer.isActive(); }
@@ -36,7 +36,7 @@ signals:
 
 private:
     QTimer m_timer;
-    Clock m_clock;
+    SteadyClock m_clock;
     qint64 m_startMs = 0;
     qint64 m_stoppedSeconds = 0;
     bool m_counting = false;

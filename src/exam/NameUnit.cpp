@@ -82,8 +82,6 @@ TNameForm::TNameForm(QWidget* parent) : Form(parent) {
 }
 
 void TNameForm::showEvent(QShowEvent* event) {
-    Label1->setText(tr("Date: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-    Label1->setAccessibleName(Label1->text());
     NameEdit->setFocus();
     NameEdit->selectAll();
     Form::showEvent(event);
@@ -104,6 +102,8 @@ void TNameForm::setQuestionCountEnabled(bool enabled) {
 
 std::optional<NameDialogAnswer> TNameForm::ask(const NameDialogPreset& preset) {
     setWindowTitle(preset.caption);
+    Label1->setText(tr("Date: ") + QLocale().toString(preset.today, QLocale::ShortFormat));
+    Label1->setAccessibleName(Label1->text());
     // setMaximum(0) alone would pull the minimum down to 0 for every later exam.
     SpinEdit2->setRange(1, std::max(1, preset.bankExamItems));
     SpinEdit2->setValue(preset.bankExamItems);

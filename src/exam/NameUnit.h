@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 
+#include <QDate>
 #include <optional>
 
 class QLabel;
@@ -15,6 +16,7 @@ struct NameDialogPreset {
     std::optional<int> minutes; // unset: the dialog keeps what it showed last
     int bankExamItems = 0;      // the question count's maximum and preset value
     bool questionCountEnabled = false;
+    QDate today;
 };
 
 // What the candidate confirmed with OK.

@@ -15,6 +15,12 @@ void TTestForm::PrepareNameDialog(bool questionCountEnabled) {
     m_namePreset.bankExamItems = CountBankExamItems(*dtQSet);
     m_namePreset.questionCountEnabled = questionCountEnabled;
     m_namePreset.minutes.reset();
+    m_namePreset.today = m_today();
+}
+
+void TTestForm::setClock(const Clock& clock) {
+    Timer1->setClock(clock.steadyMs);
+    m_today = clock.today;
 }
 
 void TTestForm::PracticeExam(int number) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/ItemState.h"
 #include "core/PrepareUnit.h"
 #include "core/TimeCounter.h"
@@ -136,6 +137,8 @@ public:
     void GradeButtonClick();
     void GradeExam();
     void setScoreDisplay(ScoreDisplay* display) { m_scoreDisplay = display; }
+    // The exam clock's time and the date the name dialog shows.
+    void setClock(const Clock& clock);
     void AboutClick();
 
     // Exam commands.
@@ -184,5 +187,6 @@ private:
     TAboutForm* m_aboutForm = nullptr;
     ScoreDisplay* m_scoreDisplay = nullptr;
     NameDialogPreset m_namePreset;
+    std::function<QDate()> m_today = Clock::system().today;
     int m_questionCount = 0; // of a random exam, as confirmed in the name dialog
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/ScoreDisplay.h"
 #include "platform/ui/BarChart.h"
 #include "platform/ui/Form.h"
@@ -35,6 +36,8 @@ public:
 
     void showFigures(const ScoreFigures& figures, const QString& titleLine) override;
     int showScoreModal() override { return ShowModal(); }
+    // The date the printed report carries.
+    void setClock(const Clock& clock) { ppReport1.today = clock.today; }
 
 protected:
     // Only View Answers and a confirmed Exit Exam leave the window.

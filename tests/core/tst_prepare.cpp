@@ -1,4 +1,5 @@
 #include "core/ExamDraw.h"
+#include "core/Fields.h"
 #include "core/PrepareUnit.h"
 #include "core/Tables.h"
 #include "platform/store/StoreError.h"
@@ -59,8 +60,11 @@ class PrepareTest : public QObject {
         int expected = 1;
         for (m_exam->first(); !m_exam->eof(); m_exam->next()) {
             if (m_exam->recNo() != expected++)
-                qWarning() << "record number" << m_exam->recNo() << "out of order";
-            ids << m_exam->integer(QStringLiteral("Q_OR_NUMBER"));
+                QTest::qFail(qPrintable(QStringLiteral("record number %1 where %2 was due")
+                                            .arg(m_exam->recNo())
+                                            .arg(expected - 1)),
+                             __FILE__, __LINE__);
+            ids << m_exam->integer(Field::QOrNumber);
         }
         return ids;
     }

@@ -13,12 +13,13 @@
 #include "support/TestBank.h"
 
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -228,12 +229,16 @@ private slots:
         m_form->DefaultTime = 75;
         int shownMinutes = 0, offered = 0, preset = 0;
         bool countEnabled = true;
+        QString date;
         startExam(&TTestForm::Action3Execute, [&](TNameForm& dialog) {
+            date = dialog.Label1->text();
             shownMinutes = dialog.SpinEdit1->value();
             offered = dialog.SpinEdit2->maximum();
             preset = dialog.SpinEdit2->value();
             countEnabled = dialog.SpinEdit2->isEnabled();
         });
+        QCOMPARE(date, QStringLiteral("Date: ") +
+                           QLocale().toString(m_window->today, QLocale::ShortFormat));
         QCOMPARE(shownMinutes, 75);
         QCOMPARE(offered, 280);
         QCOMPARE(preset, 280);

@@ -86,6 +86,7 @@ private slots:
         ItemStateArray state = exam(12, 20, 4);
         TTestForm testForm(state);
         TScoreForm score(&testForm);
+        score.setClock(Clock{{}, [] { return QDate(2031, 5, 17); }});
         score.showFigures(
             ComputeScoreFigures(state),
             ReportTitleLine(QStringLiteral("Ann Lee"), QStringLiteral("Practice Exam A")));
@@ -129,7 +130,7 @@ private slots:
              {QStringLiteral("Mirelle"), QStringLiteral("Ann Lee,  Tarnwick,  Practice Exam A"),
               QStringLiteral("Examination Score Report"),
               QStringLiteral("Passing Score: 850   Your Score: 600   Grade: Fail"),
-              QLocale().toString(QDate::currentDate(), QLocale::ShortFormat),
+              QLocale().toString(QDate(2031, 5, 17), QLocale::ShortFormat),
               QStringLiteral("Tarnwick")})
             QVERIFY2(page.contains(expected.simplified()),
                      qPrintable(expected + QStringLiteral(" not in:\n") + page));

@@ -14,7 +14,7 @@ ExamWindow::ExamWindow(const QString& folder) {
     ProgramFolder::setPathForTesting(folder);
     QDir::setCurrent(folder);
     m_forms = std::make_unique<AppForms>();
-    form()->Timer1->setClock([this] { return now; });
+    m_forms->setClock(Clock{[this] { return now; }, [this] { return today; }});
     form()->show();
 }
 

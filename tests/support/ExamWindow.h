@@ -2,6 +2,7 @@
 
 #include "app/AppForms.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -24,8 +25,9 @@ public:
     TNameForm* name() const;
     TScoreForm* score() const;
 
-    // The exam clock's time in milliseconds; tests move it forward.
+    // The exam clock's time in milliseconds, and the date; tests move them on.
     qint64 now = 0;
+    QDate today{2031, 5, 17};
 
     // Answers the next name dialog with OK or Cancel, after letting `adjust` change it.
     void answerNameDialog(bool ok, std::function<void(TNameForm&)> adjust = {});

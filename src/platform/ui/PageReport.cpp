@@ -72,9 +72,8 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
                        [&](const DateField& date) {
                            painter.setFont(date.font);
                            painter.setPen(Qt::black);
-                           painter.drawText(
-                               rect(date.mm), int(date.alignment) | Qt::TextDontClip,
-                               QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+                           painter.drawText(rect(date.mm), int(date.alignment) | Qt::TextDontClip,
+                                            QLocale().toString(today(), QLocale::ShortFormat));
                        },
                        [&](const Chart& chart) {
                            if (chart.data)

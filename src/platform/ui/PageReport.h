@@ -3,6 +3,7 @@
 #include "platform/ui/BarChart.h"
 
 #include <QColor>
+#include <QDate>
 #include <QFont>
 #include <QHash>
 #include <QRectF>
@@ -54,6 +55,8 @@ public:
     using Element = std::variant<Label, Memo, Rule, Frame, DateField, Chart>;
 
     QString documentName;
+    // The date the date field prints.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
     QSizeF pageMm{210, 296};
     qreal marginMm = 6.35;
 
