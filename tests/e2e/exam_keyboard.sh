@@ -62,13 +62,27 @@ wait_for_window() {
     done
     return 1
 }
+# Activates the window, then presses the keys.
 keys_to() {
     local id=$1; shift
     xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
-    for k in "$@"; do
-        xdotool key --clearmodifiers "$k"
-        sleep 0.3 # a menu opened by the previous key must be up before the next
+    for k in "$@"; do xdotool key --clearmodifiers "$k"; done
+}
+# Is a pop-up menu of the program on the screen?
+menu_shown() {
+    for id in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q 'DROPDOWN_MENU\|POPUP_MENU' &&
+            xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
     done
+    return 1
+}
+# Opens a menu of the window with its Alt key and waits until it is up, then picks an entry.
+menu_to() {
+    local id=$1 menu_key=$2 entry=$3
+    keys_to "$id" "$menu_key"
+    for _ in $(seq 200); do menu_shown && break; sleep 0.05; done
+    menu_shown || fail "the menu of $menu_key did not open"
+    xdotool key --clearmodifiers "$entry"
 }
 # Is the exam file held? The bank tool then cannot read it.
 exam_file_held() { ! "$bank_tool" dump "$work/app/ces.DAT" >/dev/null 2>"$work/held.txt"; }
@@ -90,7 +104,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$exam" ] && [ "$exam" != "$launcher" ] || fail "no exam window"
-keys_to "$exam" alt+m a
+menu_to "$exam" alt+m a
 dialog=$(wait_for_window "Begin Practice Exam A") || fail "no name dialog"
 keys_to "$dialog" Return
 
@@ -114,7 +128,7 @@ diff -q "$work/expected.txt" "$work/actual.txt" >/dev/null ||
     fail "ces.DAT does not hold exactly the Practice Exam A items, each once"
 
 # Quit: File > Exit closes the exam window, then the launcher's Exit ends the program.
-keys_to "$exam" alt+f x
+menu_to "$exam" alt+f x
 for _ in $(seq 100); do
     xprop -id "$exam" WM_STATE 2>/dev/null | grep -q Normal || break
     sleep 0.1
