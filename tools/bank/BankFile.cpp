@@ -117,6 +117,17 @@ QVector<BankItem> readCurrentExam(const QString& path) {
     });
 }
 
+QVector<BankItem> readBankOrExam(const QString& path) {
+    // A current-exam file is told apart by its Q_OR_NUMBER field.
+    try {
+        return read(path);
+    } catch (const StoreError& error) {
+        if (!error.text().contains(QStringLiteral("lacks the field Q_ID")))
+            throw;
+        return readCurrentExam(path);
+    }
+}
+
 QStringList createEmptyTables(const QString& folder) {
     QStringList created;
     const QDir dir(folder);

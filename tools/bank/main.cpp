@@ -51,16 +51,7 @@ int run(const QStringList& args) {
         return 0;
     }
     if (command == u"dump") {
-        // A current-exam file is told apart by its Q_OR_NUMBER field.
-        QVector<BankItem> items;
-        try {
-            items = BankFile::read(args[1]);
-        } catch (const StoreError& error) {
-            if (!error.text().contains(QStringLiteral("lacks the field Q_ID")))
-                throw;
-            items = BankFile::readCurrentExam(args[1]);
-        }
-        const QByteArray text = BankSource::write(items);
+        const QByteArray text = BankSource::write(BankFile::readBankOrExam(args[1]));
         if (args.size() >= 3) {
             QFile out(args[2]);
             if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
