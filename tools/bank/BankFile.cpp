@@ -118,14 +118,25 @@ QVector<BankItem> readCurrentExam(const QString& path) {
 }
 
 QVector<BankItem> readBankOrExam(const QString& path) {
-    // A current-exam file is told apart by its Q_OR_NUMBER field.
-    try {
-        return read(path);
-    } catch (const StoreError& error) {
-        if (!error.text().contains(QStringLiteral("lacks the field Q_ID")))
-            throw;
-        return readCurrentExam(path);
+    // The file's own fields say what it holds: a current exam names the item it copied in
+    // Q_OR_NUMBER, the bank has a Q_ID and an exam number.
+    bool bank = false, exam = false;
+    {
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        Table any(session, TableDefinition{});
+        any.setFilePath(path);
+        any.open();
+        exam = any.hasField(QStringLiteral("Q_OR_NUMBER"));
+        bank = any.hasField(QStringLiteral("Q_ID")) && any.hasField(QStringLiteral("Q_EXAM_N"));
     }
+    if (exam)
+        return readCurrentExam(path);
+    if (bank)
+        return read(path);
+    throw StoreError(
+        QStringLiteral("The table file %1 is neither a question bank nor a current exam.")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 QStringList createEmptyTables(const QString& folder) {

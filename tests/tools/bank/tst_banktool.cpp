@@ -1,11 +1,14 @@
 #include "BankFile.h"
 #include "BankSource.h"
 #include "StoreError.h"
+#include "Table.h"
+#include "Tables.h"
 #include "TestBank.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -21,6 +24,16 @@ Run runTool(const QStringList& args) {
     tool.waitForFinished(60000);
     return {tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError()};
 }
+
+// Stands for a translation of the store's messages, which must not change what dump reads.
+class RewordingTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return QString::fromUtf8(source).replace(QStringLiteral("lacks the field"),
+                                                 QStringLiteral("fehlt das Feld"));
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -144,6 +157,53 @@ private slots:
         QCOMPARE(BankSource::parse(dump.out, QStringLiteral("test")), items);
         const Run check = runTool({QStringLiteral("check"), dat});
         QVERIFY2(check.exitCode == 0, check.err.constData());
+    }
+
+    void dumpReadsBankOrCurrentExam_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("bank") << Tables::QuestionBankFile << QList<qint64>{1, 2, 3} << QString();
+        QTest::newRow("current exam")
+            << Tables::CurrentExamFile << QList<qint64>{3, 1} << QString();
+        QTest::newRow("user set") << Tables::UserSetFile << QList<qint64>{}
+                                  << "is neither a question bank nor a current exam";
+    }
+    void dumpReadsBankOrCurrentExam() {
+        QFETCH(QString, file);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        TestBank::writeTables(folder.path(), TestBank::items(3, {1}));
+        {
+            Session session(Tables::SessionName);
+            session.addPassword(Tables::Password);
+            Table exam(session, Tables::currentExam());
+            exam.setFilePath(folder.filePath(Tables::CurrentExamFile));
+            exam.open();
+            for (const qint64 id : {3, 1}) {
+                exam.append();
+                exam.setInteger(QStringLiteral("Q_OR_NUMBER"), id);
+                exam.setInteger(QStringLiteral("Q_SECT"), 2);
+                exam.setText(QStringLiteral("Q_TEXT"), QStringLiteral("copy of %1").arg(id));
+                exam.post();
+            }
+        }
+        RewordingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        QList<qint64> read;
+        QString message;
+        try {
+            for (const BankItem& item : BankFile::readBankOrExam(folder.filePath(file)))
+                read.append(item.id);
+        } catch (const StoreError& failure) {
+            message = failure.text();
+        }
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(read, ids);
+        QVERIFY2(error.isEmpty() ? message.isEmpty()
+                                 : message.contains(error) && message.contains(file),
+                 qPrintable(message));
     }
 
     void createEmptyKeepsExistingTables() {
