@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 bool BankItem::operator==(const BankItem& o) const {
@@ -28,6 +29,16 @@ const QStringList knownKeys = {"Q_ID", "Q_EXAM_N", "Q_SECT", "Q_TYPE", "Q_TEXT",
     throw StoreError(QStringLiteral("%1: item %2: %3").arg(origin).arg(index + 1).arg(what));
 }
 
+// The tables keep texts as UTF-16 and hand them on as UTF-8: an escaped half of a surrogate
+// pair ("\ud800") is no character and would not come back from the bank.
+bool wholeCharacters(const QString& text) {
+    return QStringView(text).isValidUtf16();
+}
+
+QString halfPair(const QString& name) {
+    return QStringLiteral("\"%1\" holds half of a surrogate pair, which is no character").arg(name);
+}
+
 qint64 integerOf(const QJsonObject& o, const char* name, const QString& origin, int index) {
     const QJsonValue v = o.value(QLatin1String(name));
     if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())))
@@ -43,36 +54,47 @@ QString textOf(const QJsonObject& o, const char* name, const QString& origin, in
         return QString();
     if (!v.isString())
         refuse(origin, index, QStringLiteral("\"%1\" must be a text").arg(QLatin1String(name)));
+    if (!wholeCharacters(v.toString()))
+        refuse(origin, index, halfPair(QLatin1String(name)));
     return v.toString();
 }
 
 void writeString(QByteArray& out, const QString& text) {
     out += '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // Runs of characters that need no escape are converted whole, so that a character outside
+    // the Basic Multilingual Plane (a surrogate pair) reaches UTF-8 as one character.
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const char* escaped = nullptr;
+        char control[8];
         switch (u) {
         case u'"':
-            out += "\\\"";
+            escaped = "\\\"";
             break;
         case u'\\':
-            out += "\\\\";
+            escaped = "\\\\";
             break;
         case u'\n':
-            out += "\\n";
+            escaped = "\\n";
             break;
         case u'\r':
-            out += "\\r";
+            escaped = "\\r";
             break;
         case u'\t':
-            out += "\\t";
+            escaped = "\\t";
             break;
         default:
-            if (u < 0x20)
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-            else
-                out += QString(c).toUtf8();
+            if (u >= 0x20)
+                continue;
+            std::snprintf(control, sizeof control, "\\u%04x", unsigned(u));
+            escaped = control;
         }
+        out += QStringView(text).mid(plain, i - plain).toUtf8();
+        out += escaped;
+        plain = i + 1;
     }
+    out += QStringView(text).mid(plain).toUtf8();
     out += '"';
 }
 
@@ -119,6 +141,9 @@ QVector<BankItem> parse(const QByteArray& json, const QString& origin) {
         for (const QJsonValue& c : choices.toArray()) {
             if (!c.isString())
                 refuse(origin, i, where + QStringLiteral(": every choice must be a text"));
+            if (!wholeCharacters(c.toString()))
+                refuse(origin, i,
+                       where + QStringLiteral(": ") + halfPair(QStringLiteral("choices")));
             item.choices.append(c.toString());
         }
         while (item.choices.size() < 6)

@@ -127,19 +127,61 @@ private slots:
                                  BankSource::parse(good.left(40), QStringLiteral("x.json")));
     }
 
+    // What the source parser refuses before any check: the message names the file, the item's
+    // position and its Q_ID. Each row sets one field of item 2 to a JSON value.
+    void sourceRefusals_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected"); // empty: accepted
+        QTest::newRow("half a surrogate pair")
+            << QByteArray("Q_TEXT") << QByteArray("\"\\ud83d\"")
+            << "x.json: item 2: \"Q_TEXT\" holds half of a surrogate pair";
+        QTest::newRow("half a surrogate pair in a choice")
+            << QByteArray("choices") << QByteArray("[\"a\", \"b\\udc00\"]")
+            << "x.json: item 2: Q_ID 2: \"choices\" holds half of a surrogate pair";
+        QTest::newRow("a whole pair")
+            << QByteArray("Q_TEXT") << QByteArray("\"\\ud83d\\ude00\"") << QString();
+    }
+    void sourceRefusals() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        QByteArray source = BankSource::write(TestBank::items(3, {1, 2, 3}));
+        const QByteArray name = '"' + field + "\": ";
+        const qsizetype at = source.indexOf(name, source.indexOf("\"Q_ID\": 2,"));
+        qsizetype end = source.indexOf('\n', at);
+        if (source[end - 1] == ',')
+            --end;
+        source.replace(at, end - at, QByteArray(name + value));
+        QString error;
+        try {
+            BankSource::parse(source, QStringLiteral("x.json"));
+        } catch (const StoreError& failure) {
+            error = failure.text();
+        }
+        if (expected.isEmpty())
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        else
+            QVERIFY2(error.startsWith(expected), qPrintable(error));
+    }
+
     void roundTripIsExact() {
         QVector<BankItem> items = TestBank::items(7, {1, 0, 6});
         items[1].multiple = true;
         items[1].key = QStringLiteral("ACD");
         items[2].text = QStringLiteral("Quotes \" and \\ and\nline \u00e9\t\u0001");
+        // Beyond the Basic Multilingual Plane: an emoji and a rare CJK ideograph.
+        items[2].choices[1] = QStringLiteral("\U0001F600 \U00020000\U0001F600");
+        items[2].explanation = QStringLiteral("\U0001F4A1\n\U0002A6D6");
         items[3].simulation = QStringLiteral("SIM1");
         items[3].choices = QStringList(6, QString());
         items[3].key = QStringLiteral("F");
         items[4].choices[2].clear(); // a hidden choice between filled ones
-        items[4].memo = QStringLiteral("note");
+        items[4].memo = QStringLiteral("note \U0001F4DD");
         items[5].picture1 = QStringLiteral("a.bmp");
         items[5].picture2 = QStringLiteral("b.ico");
         const QByteArray source = BankSource::write(items);
+        QVERIFY(source.contains("\"\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xF0\x9F\x98\x80\""));
         for (const char* name : {"a.bmp", "b.ico"}) {
             QFile f(path(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
