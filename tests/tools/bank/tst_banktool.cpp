@@ -133,9 +133,38 @@ private slots:
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("expected"); // empty: accepted
+        const QString range =
+            QStringLiteral("must be a whole number from -2147483648 to 2147483647");
+        QTest::newRow("Q_ID far too large") << QByteArray("Q_ID") << QByteArray("1e30")
+                                            << "x.json: item 2: \"Q_ID\" " + range + ", not 1e+30";
+        QTest::newRow("Q_ID beyond 32 bits")
+            << QByteArray("Q_ID") << QByteArray("99999999999")
+            << "x.json: item 2: \"Q_ID\" " + range + ", not 99999999999";
+        QTest::newRow("Q_ID one too large")
+            << QByteArray("Q_ID") << QByteArray("2147483648")
+            << "x.json: item 2: \"Q_ID\" " + range + ", not 2147483648";
+        QTest::newRow("Q_ID not whole") << QByteArray("Q_ID") << QByteArray("2.5")
+                                        << "x.json: item 2: \"Q_ID\" " + range + ", not 2.5";
+        QTest::newRow("Q_ID a text")
+            << QByteArray("Q_ID") << QByteArray("\"2\"") << "x.json: item 2: \"Q_ID\" " + range;
+        QTest::newRow("Q_EXAM_N beyond 32 bits")
+            << QByteArray("Q_EXAM_N") << QByteArray("1e10")
+            << "x.json: item 2: Q_ID 2: \"Q_EXAM_N\" " + range + ", not 1e+10";
+        QTest::newRow("Q_SECT far too small")
+            << QByteArray("Q_SECT") << QByteArray("-1e300")
+            << "x.json: item 2: Q_ID 2: \"Q_SECT\" " + range + ", not -1e+300";
+        QTest::newRow("Q_SECT one too small")
+            << QByteArray("Q_SECT") << QByteArray("-2147483649")
+            << "x.json: item 2: Q_ID 2: \"Q_SECT\" " + range + ", not -2147483649";
+        // The field's limits themselves are numbers; the checks judge them afterwards.
+        QTest::newRow("largest") << QByteArray("Q_SECT") << QByteArray("2147483647") << QString();
+        QTest::newRow("smallest") << QByteArray("Q_EXAM_N") << QByteArray("-2147483648")
+                                  << QString();
+        QTest::newRow("whole as a decimal")
+            << QByteArray("Q_SECT") << QByteArray("4.0") << QString();
         QTest::newRow("half a surrogate pair")
             << QByteArray("Q_TEXT") << QByteArray("\"\\ud83d\"")
-            << "x.json: item 2: \"Q_TEXT\" holds half of a surrogate pair";
+            << "x.json: item 2: Q_ID 2: \"Q_TEXT\" holds half of a surrogate pair";
         QTest::newRow("half a surrogate pair in a choice")
             << QByteArray("choices") << QByteArray("[\"a\", \"b\\udc00\"]")
             << "x.json: item 2: Q_ID 2: \"choices\" holds half of a surrogate pair";
