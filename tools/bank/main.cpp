@@ -13,7 +13,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: tarnwick-bank build SRC OUT.DAT [--pictures DIR]\n"
+    std::fputs("usage: tarnwick-bank build SRC OUT.DAT [--pictures DIR] [--discard-notes]\n"
                "       tarnwick-bank dump DAT [OUT.json]   (the bank or a current exam)\n"
                "       tarnwick-bank check DAT [--pictures DIR]\n"
                "       tarnwick-bank create-empty DIR\n",
@@ -46,8 +46,18 @@ int run(const QStringList& args) {
             std::fprintf(stderr, "%s: refused, the bank was not written\n", qPrintable(args[1]));
             return 1;
         }
-        BankFile::write(items, out);
-        std::printf("%s: %lld items\n", qPrintable(out), static_cast<long long>(items.size()));
+        const BankFile::BuildResult result = BankFile::build(
+            items, out,
+            args.contains(QStringLiteral("--discard-notes")) ? BankFile::OldNotes::Discard
+                                                             : BankFile::OldNotes::CarryOver);
+        if (result.written && result.notesKept)
+            std::printf("%s: %lld items, %d notes carried over\n", qPrintable(out),
+                        static_cast<long long>(items.size()), *result.notesKept);
+        else if (result.written)
+            std::printf("%s: %lld items\n", qPrintable(out), static_cast<long long>(items.size()));
+        else
+            std::printf("%s: up to date, %lld items\n", qPrintable(out),
+                        static_cast<long long>(items.size()));
         return 0;
     }
     if (command == u"dump") {

@@ -5,10 +5,14 @@
 #include "Tables.h"
 #include "TestBank.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,11 +22,50 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList& args) {
+Run runTool(const QStringList& args, const std::function<void()>& inChild = {}) {
     QProcess tool;
+    if (inChild)
+        tool.setChildProcessModifier(inChild);
     tool.start(QStringLiteral(TARNWICK_BANK_EXE), args);
     tool.waitForFinished(60000);
     return {tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Every file and folder below `folder`, with the bytes of each file.
+QMap<QString, QByteArray> contentsOf(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(QDir(folder).relativeFilePath(path),
+                        it.fileInfo().isDir() ? QByteArray("<folder>") : bytesOf(path));
+    }
+    return contents;
+}
+
+// Saves a note on a bank item the way the note window does.
+void saveNote(const QString& bank, qint64 id, const QString& note) {
+    Session session(Tables::SessionName);
+    session.addPassword(Tables::Password);
+    Table table(session, Tables::questionBank());
+    table.setFilePath(bank);
+    table.open();
+    table.setRecNo(int(id));
+    table.edit();
+    table.setText(QStringLiteral("U_MEMO"), note);
+    table.post();
 }
 
 // Stands for a translation of the store's messages, which must not change what dump reads.
@@ -275,6 +318,151 @@ private slots:
         QVERIFY2(error.isEmpty() ? message.isEmpty()
                                  : message.contains(error) && message.contains(file),
                  qPrintable(message));
+    }
+
+    // Installing a changed bank over one the candidate has used, or rebuilding it from a
+    // changed source: the notes of the items that remain come along.
+    void rebuildCarriesNotesOver() {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        QVector<BankItem> used = TestBank::items(6, {1, 2});
+        used[1].memo = QStringLiteral("note on two \U0001F4DD");
+        used[3].memo = QStringLiteral("note on four");
+        used[5].memo = QStringLiteral("note on six");
+        BankFile::write(used, dat);
+
+        QVector<BankItem> changed = TestBank::items(5, {1, 2});
+        changed[1].text = QStringLiteral("Question two, reworded");
+        changed[2].memo = QStringLiteral("a note the source brings"); // the file's empty one wins
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        writeFile(source, BankSource::write(changed));
+        const Run run = runTool({QStringLiteral("build"), source, dat});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY2(run.out.contains("5 items, 2 notes carried over"), run.out.constData());
+
+        QVector<BankItem> expected = changed;
+        expected[1].memo = used[1].memo;
+        expected[2].memo.clear();
+        expected[3].memo = used[3].memo;
+        QCOMPARE(BankFile::read(dat), expected);
+
+        // Q_ID 6 was removed with its note; when it comes back, it comes without one.
+        writeFile(source, BankSource::write(TestBank::items(6, {1, 2})));
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
+        const QVector<BankItem> again = BankFile::read(dat);
+        QCOMPARE(again.size(), 6);
+        QCOMPARE(again[5].memo, QString());
+        QCOMPARE(again[3].memo, used[3].memo);
+        QCOMPARE(contentsOf(folder.path()).keys(),
+                 QStringList({QStringLiteral("bank.json"), Tables::QuestionBankFile}));
+    }
+
+    // A bank already built from its source is left as it is, notes and file alike; only
+    // --discard-notes rebuilds it, from the source alone.
+    void unchangedSourceLeavesTheBank() {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        writeFile(source, BankSource::write(TestBank::items(4, {1})));
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
+        saveNote(dat, 3, QStringLiteral("my note"));
+        const QByteArray before = bytesOf(dat);
+        const QDateTime modified = QFileInfo(dat).lastModified();
+
+        const Run again = runTool({QStringLiteral("build"), source, dat});
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+        QVERIFY2(again.out.contains("up to date"), again.out.constData());
+        QCOMPARE(QFileInfo(dat).lastModified(), modified);
+        QVERIFY(bytesOf(dat) == before);
+
+        const Run discard =
+            runTool({QStringLiteral("build"), source, dat, QStringLiteral("--discard-notes")});
+        QVERIFY2(discard.exitCode == 0, discard.err.constData());
+        QVERIFY(bytesOf(dat) != before);
+        QCOMPARE(BankFile::read(dat), TestBank::items(4, {1}));
+    }
+
+    // However a build fails, the bank it would have replaced stays byte for byte, and nothing
+    // of the attempt is left beside it.
+    void failedBuildLeavesTheOldBank_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("malformed source") << "json"
+                                          << "bank.json: not valid JSON";
+        QTest::newRow("source refused by the checks")
+            << "check"
+            << "bank.json: Q_ID 2: the exhibit file nowhere.bmp does not exist";
+        QTest::newRow("damaged bank") << "damaged"
+                                      << "halvard.DAT: the existing bank cannot be read, so the "
+                                         "candidate's notes in it cannot be carried over";
+        QTest::newRow("not a bank") << "user set"
+                                    << "halvard.DAT: the existing bank cannot be read";
+        QTest::newRow("write error")
+            << "file size limit"
+            << "halvard.DAT: left as it is, the new bank could not be written";
+        QTest::newRow("rename refused") << "folder in the way"
+                                        << "halvard.DAT: cannot be replaced";
+    }
+    void failedBuildLeavesTheOldBank() {
+        QFETCH(QString, failure);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        QVector<BankItem> items = TestBank::items(4, {1});
+        items[0].memo = QStringLiteral("my note");
+        BankFile::write(items, dat);
+        items[0].memo.clear();
+        items[1].text = QStringLiteral("Question two, reworded");
+        QStringList options;
+        std::function<void()> inChild;
+        if (failure == u"check") {
+            items[1].picture2 = QStringLiteral("nowhere.bmp");
+        } else if (failure == u"damaged") {
+            QByteArray bytes = bytesOf(dat);
+            bytes.replace(0, 64, QByteArray(64, 'x'));
+            writeFile(dat, bytes);
+        } else if (failure == u"user set") {
+            QVERIFY(QFile::remove(dat));
+            Table::createFile(dat, Tables::userSet(), Tables::Password);
+        } else if (failure == u"file size limit") {
+            // An explanation too long for the file size the tool may write.
+            items[2].explanation = QString(300000, u'x');
+            inChild = [] {
+                const rlimit limit{128 * 1024, 128 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_IGN); // so that writing fails instead of ending the tool
+            };
+        } else if (failure == u"folder in the way") {
+            QVERIFY(QFile::remove(dat));
+            QVERIFY(QDir().mkpath(dat + QStringLiteral("/inside")));
+            options << QStringLiteral("--discard-notes");
+        }
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        QByteArray text = BankSource::write(items);
+        if (failure == u"json")
+            text.chop(3);
+        writeFile(source, text);
+        const QMap<QString, QByteArray> before = contentsOf(folder.path());
+
+        const Run run =
+            runTool(QStringList{QStringLiteral("build"), source, dat} + options, inChild);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(expected.toUtf8()), run.err.constData());
+        QVERIFY(contentsOf(folder.path()) == before);
+    }
+
+    // The way out when the old bank is beyond reading: replace it, without its notes.
+    void discardNotesReplacesADamagedBank() {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        writeFile(dat, QByteArray(8192, 'x'));
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        writeFile(source, BankSource::write(TestBank::items(3, {1})));
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 1);
+        const Run run =
+            runTool({QStringLiteral("build"), source, dat, QStringLiteral("--discard-notes")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(BankFile::read(dat), TestBank::items(3, {1}));
     }
 
     void createEmptyKeepsExistingTables() {
