@@ -22,13 +22,24 @@ struct Run {
     QByteArray err;
 };
 
+// Runs the tool; -1 as the exit code when it crashed or did not finish.
 Run runTool(const QStringList& args, const std::function<void()>& inChild = {}) {
     QProcess tool;
+    // In the sanitizer build every run of the tool is also checked for leaks: a leak ends it
+    // with another exit code than the one each test expects.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList asan =
+        environment.value(QStringLiteral("ASAN_OPTIONS")).split(u':', Qt::SkipEmptyParts);
+    asan.append(QStringLiteral("detect_leaks=1"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), asan.join(u':'));
+    tool.setProcessEnvironment(environment);
     if (inChild)
         tool.setChildProcessModifier(inChild);
     tool.start(QStringLiteral(TARNWICK_BANK_EXE), args);
-    tool.waitForFinished(60000);
-    return {tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+    const bool finished = tool.waitForFinished(60000);
+    const int exitCode =
+        finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return {exitCode, tool.readAllStandardOutput(), tool.readAllStandardError()};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
