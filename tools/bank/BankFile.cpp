@@ -71,7 +71,7 @@ void write(const QVector<BankItem>& items, const QString& path) {
             writeTable(items, temporary);
         } catch (const StoreError& error) {
             throw StoreError(
-                QStringLiteral("%1: left as it is, the new bank could not be written. %2")
+                QStringLiteral("%1 was not replaced: the new bank could not be written. %2")
                     .arg(shown, error.text()));
         }
         QString error;

@@ -23,6 +23,7 @@ struct BuildResult {
 // what the source gives is not rewritten. Unless its notes are discarded, an existing bank
 // that cannot be read stops the build. On any failure `path` is left as it was.
 BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNotes);
+
 QVector<BankItem> read(const QString& path);
 // The items of a current-exam file in presentation order, each with Q_ID = the bank's
 // (or user set's) Q_ID it was copied from.

@@ -410,7 +410,7 @@ private slots:
                                     << "halvard.DAT: the existing bank cannot be read";
         QTest::newRow("write error")
             << "file size limit"
-            << "halvard.DAT: left as it is, the new bank could not be written";
+            << "halvard.DAT was not replaced: the new bank could not be written";
         QTest::newRow("rename refused") << "folder in the way"
                                         << "halvard.DAT: cannot be replaced";
     }
