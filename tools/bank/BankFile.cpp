@@ -1,56 +1,86 @@
 #include "bank/BankFile.h"
 
 #include "core/Tables.h"
+#include "platform/os/FileReplace.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <functional>
 
 namespace BankFile {
 
-void write(const QVector<BankItem>& items, const QString& path) {
-    const QString temporary = path + QStringLiteral(".new");
+namespace {
+
+// A new bank is written beside the old one, so that renaming it over the old one stays on one
+// file system and happens in one step.
+QString temporaryOf(const QString& path) {
+    return path + QStringLiteral(".new");
+}
+
+void removeTemporary(const QString& temporary) {
     QFile::remove(temporary);
-    Table::createFile(temporary, Tables::questionBank(), Tables::Password);
-    {
-        Session session(Tables::SessionName);
-        session.addPassword(Tables::Password);
-        Table bank(session, Tables::questionBank());
-        bank.setFilePath(temporary);
-        bank.open();
-        QVector<BankItem> ordered = items;
-        std::sort(ordered.begin(), ordered.end(),
-                  [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
-        bank.beginTransaction();
-        for (const BankItem& item : ordered) {
-            bank.append();
-            bank.setInteger(QStringLiteral("Q_ID"), item.id);
-            bank.setInteger(QStringLiteral("Q_EXAM_N"), item.examNumber);
-            bank.setInteger(QStringLiteral("Q_SECT"), item.section);
-            bank.setText(QStringLiteral("Q_TEXT"), item.text);
-            bank.setBoolean(QStringLiteral("Q_TYPE"), item.multiple);
-            for (int c = 0; c < 6; ++c) {
-                bank.setText(QStringLiteral("Q%1").arg(c + 1), item.choices.value(c));
-                bank.setBoolean(QStringLiteral("A%1").arg(c + 1), item.keyed(c));
-            }
-            bank.setText(QStringLiteral("Q_EXPL"), item.explanation);
-            bank.setText(QStringLiteral("Q_SIM"), item.simulation);
-            bank.setText(QStringLiteral("PICT1"), item.picture1);
-            bank.setText(QStringLiteral("PICT2"), item.picture2);
-            bank.setText(QStringLiteral("U_MEMO"), item.memo);
-            bank.post();
+    QFile::remove(temporary + QStringLiteral("-journal"));
+}
+
+void writeTable(const QVector<BankItem>& items, const QString& file) {
+    Table::createFile(file, Tables::questionBank(), Tables::Password);
+    Session session(Tables::SessionName);
+    session.addPassword(Tables::Password);
+    Table bank(session, Tables::questionBank());
+    bank.setFilePath(file);
+    bank.open();
+    QVector<BankItem> ordered = items;
+    std::sort(ordered.begin(), ordered.end(),
+              [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
+    bank.beginTransaction();
+    for (const BankItem& item : ordered) {
+        bank.append();
+        bank.setInteger(QStringLiteral("Q_ID"), item.id);
+        bank.setInteger(QStringLiteral("Q_EXAM_N"), item.examNumber);
+        bank.setInteger(QStringLiteral("Q_SECT"), item.section);
+        bank.setText(QStringLiteral("Q_TEXT"), item.text);
+        bank.setBoolean(QStringLiteral("Q_TYPE"), item.multiple);
+        for (int c = 0; c < 6; ++c) {
+            bank.setText(QStringLiteral("Q%1").arg(c + 1), item.choices.value(c));
+            bank.setBoolean(QStringLiteral("A%1").arg(c + 1), item.keyed(c));
         }
-        bank.commit();
-        bank.close();
+        bank.setText(QStringLiteral("Q_EXPL"), item.explanation);
+        bank.setText(QStringLiteral("Q_SIM"), item.simulation);
+        bank.setText(QStringLiteral("PICT1"), item.picture1);
+        bank.setText(QStringLiteral("PICT2"), item.picture2);
+        bank.setText(QStringLiteral("U_MEMO"), item.memo);
+        bank.post();
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path))
-        throw StoreError(
-            QStringLiteral("%1: cannot be replaced").arg(QDir::toNativeSeparators(path)));
+    bank.commit();
+    bank.close();
+}
+
+} // namespace
+
+void write(const QVector<BankItem>& items, const QString& path) {
+    const QString temporary = temporaryOf(path);
+    removeTemporary(temporary); // left by a build that was killed
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        try {
+            writeTable(items, temporary);
+        } catch (const StoreError& error) {
+            throw StoreError(
+                QStringLiteral("%1 was not replaced: the new bank could not be written. %2")
+                    .arg(shown, error.text()));
+        }
+        QString error;
+        if (!FileReplace::sync(temporary, &error) || !FileReplace::replace(temporary, path, &error))
+            throw StoreError(QStringLiteral("%1: cannot be replaced: %2").arg(shown, error));
+    } catch (...) {
+        removeTemporary(temporary);
+        throw;
+    }
 }
 
 namespace {
@@ -115,6 +145,65 @@ QVector<BankItem> readCurrentExam(const QString& path) {
     return readItems(path, Tables::currentExam(), [](const Table& exam, const QString&) {
         return exam.integer(QStringLiteral("Q_OR_NUMBER"));
     });
+}
+
+BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNotes) {
+    std::sort(items.begin(), items.end(),
+              [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
+    BuildResult result;
+    if (oldNotes == OldNotes::CarryOver && QFileInfo::exists(path)) {
+        QVector<BankItem> old;
+        try {
+            old = readItems(path, Tables::questionBank(), [](const Table& bank, const QString&) {
+                return bank.integer(QStringLiteral("Q_ID"));
+            });
+        } catch (const StoreError& error) {
+            throw StoreError(
+                QStringLiteral("%1: the existing bank cannot be read, so the candidate's notes in "
+                               "it cannot be carried over; it was left as it is. %2 To replace it "
+                               "and lose its notes, build with --discard-notes.")
+                    .arg(QDir::toNativeSeparators(path), error.text()));
+        }
+        QHash<qint64, QString> notes;
+        for (const BankItem& item : old)
+            notes.insert(item.id, item.memo);
+        result.notesKept = 0;
+        for (BankItem& item : items) {
+            const auto note = notes.constFind(item.id);
+            if (note == notes.cend())
+                continue;
+            item.memo = *note;
+            *result.notesKept += !note->isEmpty();
+        }
+        // Built from this source already: a new file would hold the same records.
+        if (items == old)
+            return result;
+    }
+    write(items, path);
+    result.written = true;
+    return result;
+}
+
+QVector<BankItem> readBankOrExam(const QString& path) {
+    // The file's own fields say what it holds: a current exam names the item it copied in
+    // Q_OR_NUMBER, the bank has a Q_ID and an exam number.
+    bool bank = false, exam = false;
+    {
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        Table any(session, TableDefinition{});
+        any.setFilePath(path);
+        any.open();
+        exam = any.hasField(QStringLiteral("Q_OR_NUMBER"));
+        bank = any.hasField(QStringLiteral("Q_ID")) && any.hasField(QStringLiteral("Q_EXAM_N"));
+    }
+    if (exam)
+        return readCurrentExam(path);
+    if (bank)
+        return read(path);
+    throw StoreError(
+        QStringLiteral("The table file %1 is neither a question bank nor a current exam.")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 QStringList createEmptyTables(const QString& folder) {

@@ -8,8 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 
 bool BankItem::operator==(const BankItem& o) const {
@@ -24,55 +28,87 @@ namespace {
 const QStringList knownKeys = {"Q_ID", "Q_EXAM_N", "Q_SECT", "Q_TYPE", "Q_TEXT", "choices",
                                "key",  "Q_EXPL",   "Q_SIM",  "PICT1",  "PICT2",  "U_MEMO"};
 
-[[noreturn]] void refuse(const QString& origin, int index, const QString& what) {
-    throw StoreError(QStringLiteral("%1: item %2: %3").arg(origin).arg(index + 1).arg(what));
+// A refusal names the file and the item's position, and the item's Q_ID once it is read.
+[[noreturn]] void refuse(const QString& where, const QString& what) {
+    throw StoreError(where + QStringLiteral(": ") + what);
 }
 
-qint64 integerOf(const QJsonObject& o, const char* name, const QString& origin, int index) {
+// The tables keep texts as UTF-16 and hand them on as UTF-8: an escaped half of a surrogate
+// pair ("\ud800") is no character and would not come back from the bank.
+bool wholeCharacters(const QString& text) {
+    return QStringView(text).isValidUtf16();
+}
+
+QString halfPair(const QString& name) {
+    return QStringLiteral("\"%1\" holds half of a surrogate pair, which is no character").arg(name);
+}
+
+// The number fields of the tables are 32-bit integers.
+qint64 integerOf(const QJsonObject& o, const char* name, const QString& where) {
+    constexpr qint32 lowest = std::numeric_limits<qint32>::min();
+    constexpr qint32 highest = std::numeric_limits<qint32>::max();
     const QJsonValue v = o.value(QLatin1String(name));
-    if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())))
-        refuse(origin, index,
-               QStringLiteral("\"%1\" must be a whole number").arg(QLatin1String(name)));
-    return qint64(v.toDouble());
+    // Checked as a double: converting a number beyond the integer's range is undefined.
+    const double number = v.toDouble();
+    if (v.isDouble() && number >= lowest && number <= highest && number == std::trunc(number))
+        return qint64(number);
+    QString what = QStringLiteral("\"%1\" must be a whole number from %2 to %3")
+                       .arg(QLatin1String(name))
+                       .arg(lowest)
+                       .arg(highest);
+    if (v.isDouble())
+        what += QStringLiteral(", not %1")
+                    .arg(QString::number(number, 'g', QLocale::FloatingPointShortest));
+    refuse(where, what);
 }
 
-QString textOf(const QJsonObject& o, const char* name, const QString& origin, int index,
-               bool required) {
+QString textOf(const QJsonObject& o, const char* name, const QString& where, bool required) {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined() && !required)
         return QString();
     if (!v.isString())
-        refuse(origin, index, QStringLiteral("\"%1\" must be a text").arg(QLatin1String(name)));
+        refuse(where, QStringLiteral("\"%1\" must be a text").arg(QLatin1String(name)));
+    if (!wholeCharacters(v.toString()))
+        refuse(where, halfPair(QLatin1String(name)));
     return v.toString();
 }
 
 void writeString(QByteArray& out, const QString& text) {
     out += '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // Runs of characters that need no escape are converted whole, so that a character outside
+    // the Basic Multilingual Plane (a surrogate pair) reaches UTF-8 as one character.
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const char* escaped = nullptr;
+        char control[8];
         switch (u) {
         case u'"':
-            out += "\\\"";
+            escaped = "\\\"";
             break;
         case u'\\':
-            out += "\\\\";
+            escaped = "\\\\";
             break;
         case u'\n':
-            out += "\\n";
+            escaped = "\\n";
             break;
         case u'\r':
-            out += "\\r";
+            escaped = "\\r";
             break;
         case u'\t':
-            out += "\\t";
+            escaped = "\\t";
             break;
         default:
-            if (u < 0x20)
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-            else
-                out += QString(c).toUtf8();
+            if (u >= 0x20)
+                continue;
+            std::snprintf(control, sizeof control, "\\u%04x", unsigned(u));
+            escaped = control;
         }
+        out += QStringView(text).mid(plain, i - plain).toUtf8();
+        out += escaped;
+        plain = i + 1;
     }
+    out += QStringView(text).mid(plain).toUtf8();
     out += '"';
 }
 
@@ -94,48 +130,47 @@ QVector<BankItem> parse(const QByteArray& json, const QString& origin) {
     const QJsonArray list = document.object().value(QStringLiteral("items")).toArray();
     QVector<BankItem> items;
     for (int i = 0; i < list.size(); ++i) {
+        const QString position = QStringLiteral("%1: item %2").arg(origin).arg(i + 1);
         if (!list[i].isObject())
-            refuse(origin, i, QStringLiteral("an item must be an object"));
+            refuse(position, QStringLiteral("an item must be an object"));
         const QJsonObject o = list[i].toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!knownKeys.contains(it.key()))
-                refuse(origin, i, QStringLiteral("unknown key \"%1\"").arg(it.key()));
+                refuse(position, QStringLiteral("unknown key \"%1\"").arg(it.key()));
         BankItem item;
         item.origin = origin;
-        item.id = integerOf(o, "Q_ID", origin, i);
-        const QString where = QStringLiteral("Q_ID %1").arg(item.id);
-        item.examNumber = integerOf(o, "Q_EXAM_N", origin, i);
-        item.section = integerOf(o, "Q_SECT", origin, i);
-        const QString type = textOf(o, "Q_TYPE", origin, i, true);
+        item.id = integerOf(o, "Q_ID", position);
+        const QString where = position + QStringLiteral(": Q_ID %1").arg(item.id);
+        item.examNumber = integerOf(o, "Q_EXAM_N", where);
+        item.section = integerOf(o, "Q_SECT", where);
+        const QString type = textOf(o, "Q_TYPE", where, true);
         if (type != u"single" && type != u"multiple")
-            refuse(origin, i,
-                   where + QStringLiteral(": Q_TYPE must be \"single\" or \"multiple\""));
+            refuse(where, QStringLiteral("Q_TYPE must be \"single\" or \"multiple\""));
         item.multiple = type == u"multiple";
-        item.text = textOf(o, "Q_TEXT", origin, i, true);
+        item.text = textOf(o, "Q_TEXT", where, true);
         const QJsonValue choices = o.value(QStringLiteral("choices"));
         if (!choices.isArray() || choices.toArray().size() > 6)
-            refuse(origin, i,
-                   where + QStringLiteral(": \"choices\" must be a list of at most six texts"));
+            refuse(where, QStringLiteral("\"choices\" must be a list of at most six texts"));
         for (const QJsonValue& c : choices.toArray()) {
             if (!c.isString())
-                refuse(origin, i, where + QStringLiteral(": every choice must be a text"));
+                refuse(where, QStringLiteral("every choice must be a text"));
+            if (!wholeCharacters(c.toString()))
+                refuse(where, halfPair(QStringLiteral("choices")));
             item.choices.append(c.toString());
         }
         while (item.choices.size() < 6)
             item.choices.append(QString());
-        item.key = textOf(o, "key", origin, i, true);
+        item.key = textOf(o, "key", where, true);
         for (int k = 0; k < item.key.size(); ++k) {
             const QChar letter = item.key[k];
             if (letter < u'A' || letter > u'F' || (k > 0 && item.key[k - 1] >= letter))
-                refuse(origin, i,
-                       where +
-                           QStringLiteral(": \"key\" must list letters A..F once each, in order"));
+                refuse(where, QStringLiteral("\"key\" must list letters A..F once each, in order"));
         }
-        item.explanation = textOf(o, "Q_EXPL", origin, i, true);
-        item.simulation = textOf(o, "Q_SIM", origin, i, false);
-        item.picture1 = textOf(o, "PICT1", origin, i, false);
-        item.picture2 = textOf(o, "PICT2", origin, i, false);
-        item.memo = textOf(o, "U_MEMO", origin, i, false);
+        item.explanation = textOf(o, "Q_EXPL", where, true);
+        item.simulation = textOf(o, "Q_SIM", where, false);
+        item.picture1 = textOf(o, "PICT1", where, false);
+        item.picture2 = textOf(o, "PICT2", where, false);
+        item.memo = textOf(o, "U_MEMO", where, false);
         items.append(item);
     }
     return items;

@@ -13,7 +13,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: tarnwick-bank build SRC OUT.DAT [--pictures DIR]\n"
+    std::fputs("usage: tarnwick-bank build SRC OUT.DAT [--pictures DIR] [--discard-notes]\n"
                "       tarnwick-bank dump DAT [OUT.json]   (the bank or a current exam)\n"
                "       tarnwick-bank check DAT [--pictures DIR]\n"
                "       tarnwick-bank create-empty DIR\n",
@@ -46,21 +46,22 @@ int run(const QStringList& args) {
             std::fprintf(stderr, "%s: refused, the bank was not written\n", qPrintable(args[1]));
             return 1;
         }
-        BankFile::write(items, out);
-        std::printf("%s: %lld items\n", qPrintable(out), static_cast<long long>(items.size()));
+        const BankFile::BuildResult result = BankFile::build(
+            items, out,
+            args.contains(QStringLiteral("--discard-notes")) ? BankFile::OldNotes::Discard
+                                                             : BankFile::OldNotes::CarryOver);
+        if (result.written && result.notesKept)
+            std::printf("%s: %lld items, %d notes carried over\n", qPrintable(out),
+                        static_cast<long long>(items.size()), *result.notesKept);
+        else if (result.written)
+            std::printf("%s: %lld items\n", qPrintable(out), static_cast<long long>(items.size()));
+        else
+            std::printf("%s: up to date, %lld items\n", qPrintable(out),
+                        static_cast<long long>(items.size()));
         return 0;
     }
     if (command == u"dump") {
-        // A current-exam file is told apart by its Q_OR_NUMBER field.
-        QVector<BankItem> items;
-        try {
-            items = BankFile::read(args[1]);
-        } catch (const StoreError& error) {
-            if (!error.text().contains(QStringLiteral("lacks the field Q_ID")))
-                throw;
-            items = BankFile::readCurrentExam(args[1]);
-        }
-        const QByteArray text = BankSource::write(items);
+        const QByteArray text = BankSource::write(BankFile::readBankOrExam(args[1]));
         if (args.size() >= 3) {
             QFile out(args[2]);
             if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())

@@ -1,11 +1,18 @@
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
+#include "core/Tables.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
 #include "support/TestBank.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -15,12 +22,72 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList& args) {
+// Runs the tool; -1 as the exit code when it crashed or did not finish.
+Run runTool(const QStringList& args, const std::function<void()>& inChild = {}) {
     QProcess tool;
+    // In the sanitizer build every run of the tool is also checked for leaks: a leak ends it
+    // with another exit code than the one each test expects.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList asan =
+        environment.value(QStringLiteral("ASAN_OPTIONS")).split(u':', Qt::SkipEmptyParts);
+    asan.append(QStringLiteral("detect_leaks=1"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), asan.join(u':'));
+    tool.setProcessEnvironment(environment);
+    if (inChild)
+        tool.setChildProcessModifier(inChild);
     tool.start(QStringLiteral(TARNWICK_BANK_EXE), args);
-    tool.waitForFinished(60000);
-    return {tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError()};
+    const bool finished = tool.waitForFinished(60000);
+    const int exitCode =
+        finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return {exitCode, tool.readAllStandardOutput(), tool.readAllStandardError()};
 }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Every file and folder below `folder`, with the bytes of each file.
+QMap<QString, QByteArray> contentsOf(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(QDir(folder).relativeFilePath(path),
+                        it.fileInfo().isDir() ? QByteArray("<folder>") : bytesOf(path));
+    }
+    return contents;
+}
+
+// Saves a note on a bank item the way the note window does.
+void saveNote(const QString& bank, qint64 id, const QString& note) {
+    Session session(Tables::SessionName);
+    session.addPassword(Tables::Password);
+    Table table(session, Tables::questionBank());
+    table.setFilePath(bank);
+    table.open();
+    table.setRecNo(int(id));
+    table.edit();
+    table.setText(QStringLiteral("U_MEMO"), note);
+    table.post();
+}
+
+// Stands for a translation of the store's messages, which must not change what dump reads.
+class RewordingTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return QString::fromUtf8(source).replace(QStringLiteral("lacks the field"),
+                                                 QStringLiteral("fehlt das Feld"));
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -114,19 +181,90 @@ private slots:
                                  BankSource::parse(good.left(40), QStringLiteral("x.json")));
     }
 
+    // What the source parser refuses before any check: the message names the file, the item's
+    // position and its Q_ID. Each row sets one field of item 2 to a JSON value.
+    void sourceRefusals_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected"); // empty: accepted
+        const QString range =
+            QStringLiteral("must be a whole number from -2147483648 to 2147483647");
+        QTest::newRow("Q_ID far too large") << QByteArray("Q_ID") << QByteArray("1e30")
+                                            << "x.json: item 2: \"Q_ID\" " + range + ", not 1e+30";
+        QTest::newRow("Q_ID beyond 32 bits")
+            << QByteArray("Q_ID") << QByteArray("99999999999")
+            << "x.json: item 2: \"Q_ID\" " + range + ", not 99999999999";
+        QTest::newRow("Q_ID one too large")
+            << QByteArray("Q_ID") << QByteArray("2147483648")
+            << "x.json: item 2: \"Q_ID\" " + range + ", not 2147483648";
+        QTest::newRow("Q_ID not whole") << QByteArray("Q_ID") << QByteArray("2.5")
+                                        << "x.json: item 2: \"Q_ID\" " + range + ", not 2.5";
+        QTest::newRow("Q_ID a text")
+            << QByteArray("Q_ID") << QByteArray("\"2\"") << "x.json: item 2: \"Q_ID\" " + range;
+        QTest::newRow("Q_EXAM_N beyond 32 bits")
+            << QByteArray("Q_EXAM_N") << QByteArray("1e10")
+            << "x.json: item 2: Q_ID 2: \"Q_EXAM_N\" " + range + ", not 1e+10";
+        QTest::newRow("Q_SECT far too small")
+            << QByteArray("Q_SECT") << QByteArray("-1e300")
+            << "x.json: item 2: Q_ID 2: \"Q_SECT\" " + range + ", not -1e+300";
+        QTest::newRow("Q_SECT one too small")
+            << QByteArray("Q_SECT") << QByteArray("-2147483649")
+            << "x.json: item 2: Q_ID 2: \"Q_SECT\" " + range + ", not -2147483649";
+        // The field's limits themselves are numbers; the checks judge them afterwards.
+        QTest::newRow("largest") << QByteArray("Q_SECT") << QByteArray("2147483647") << QString();
+        QTest::newRow("smallest") << QByteArray("Q_EXAM_N") << QByteArray("-2147483648")
+                                  << QString();
+        QTest::newRow("whole as a decimal")
+            << QByteArray("Q_SECT") << QByteArray("4.0") << QString();
+        QTest::newRow("half a surrogate pair")
+            << QByteArray("Q_TEXT") << QByteArray("\"\\ud83d\"")
+            << "x.json: item 2: Q_ID 2: \"Q_TEXT\" holds half of a surrogate pair";
+        QTest::newRow("half a surrogate pair in a choice")
+            << QByteArray("choices") << QByteArray("[\"a\", \"b\\udc00\"]")
+            << "x.json: item 2: Q_ID 2: \"choices\" holds half of a surrogate pair";
+        QTest::newRow("a whole pair")
+            << QByteArray("Q_TEXT") << QByteArray("\"\\ud83d\\ude00\"") << QString();
+    }
+    void sourceRefusals() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        QByteArray source = BankSource::write(TestBank::items(3, {1, 2, 3}));
+        const QByteArray name = '"' + field + "\": ";
+        const qsizetype at = source.indexOf(name, source.indexOf("\"Q_ID\": 2,"));
+        qsizetype end = source.indexOf('\n', at);
+        if (source[end - 1] == ',')
+            --end;
+        source.replace(at, end - at, QByteArray(name + value));
+        QString error;
+        try {
+            BankSource::parse(source, QStringLiteral("x.json"));
+        } catch (const StoreError& failure) {
+            error = failure.text();
+        }
+        if (expected.isEmpty())
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        else
+            QVERIFY2(error.startsWith(expected), qPrintable(error));
+    }
+
     void roundTripIsExact() {
         QVector<BankItem> items = TestBank::items(7, {1, 0, 6});
         items[1].multiple = true;
         items[1].key = QStringLiteral("ACD");
         items[2].text = QStringLiteral("Quotes \" and \\ and\nline \u00e9\t\u0001");
+        // Beyond the Basic Multilingual Plane: an emoji and a rare CJK ideograph.
+        items[2].choices[1] = QStringLiteral("\U0001F600 \U00020000\U0001F600");
+        items[2].explanation = QStringLiteral("\U0001F4A1\n\U0002A6D6");
         items[3].simulation = QStringLiteral("SIM1");
         items[3].choices = QStringList(6, QString());
         items[3].key = QStringLiteral("F");
         items[4].choices[2].clear(); // a hidden choice between filled ones
-        items[4].memo = QStringLiteral("note");
+        items[4].memo = QStringLiteral("note \U0001F4DD");
         items[5].picture1 = QStringLiteral("a.bmp");
         items[5].picture2 = QStringLiteral("b.ico");
         const QByteArray source = BankSource::write(items);
+        QVERIFY(source.contains("\"\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xF0\x9F\x98\x80\""));
         for (const char* name : {"a.bmp", "b.ico"}) {
             QFile f(path(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -144,6 +282,198 @@ private slots:
         QCOMPARE(BankSource::parse(dump.out, QStringLiteral("test")), items);
         const Run check = runTool({QStringLiteral("check"), dat});
         QVERIFY2(check.exitCode == 0, check.err.constData());
+    }
+
+    void dumpReadsBankOrCurrentExam_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("bank") << Tables::QuestionBankFile << QList<qint64>{1, 2, 3} << QString();
+        QTest::newRow("current exam")
+            << Tables::CurrentExamFile << QList<qint64>{3, 1} << QString();
+        QTest::newRow("user set") << Tables::UserSetFile << QList<qint64>{}
+                                  << "is neither a question bank nor a current exam";
+    }
+    void dumpReadsBankOrCurrentExam() {
+        QFETCH(QString, file);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        TestBank::writeTables(folder.path(), TestBank::items(3, {1}));
+        {
+            Session session(Tables::SessionName);
+            session.addPassword(Tables::Password);
+            Table exam(session, Tables::currentExam());
+            exam.setFilePath(folder.filePath(Tables::CurrentExamFile));
+            exam.open();
+            for (const qint64 id : {3, 1}) {
+                exam.append();
+                exam.setInteger(QStringLiteral("Q_OR_NUMBER"), id);
+                exam.setInteger(QStringLiteral("Q_SECT"), 2);
+                exam.setText(QStringLiteral("Q_TEXT"), QStringLiteral("copy of %1").arg(id));
+                exam.post();
+            }
+        }
+        RewordingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        QList<qint64> read;
+        QString message;
+        try {
+            for (const BankItem& item : BankFile::readBankOrExam(folder.filePath(file)))
+                read.append(item.id);
+        } catch (const StoreError& failure) {
+            message = failure.text();
+        }
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(read, ids);
+        QVERIFY2(error.isEmpty() ? message.isEmpty()
+                                 : message.contains(error) && message.contains(file),
+                 qPrintable(message));
+    }
+
+    // Installing a changed bank over one the candidate has used, or rebuilding it from a
+    // changed source: the notes of the items that remain come along.
+    void rebuildCarriesNotesOver() {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        QVector<BankItem> used = TestBank::items(6, {1, 2});
+        used[1].memo = QStringLiteral("note on two \U0001F4DD");
+        used[3].memo = QStringLiteral("note on four");
+        used[5].memo = QStringLiteral("note on six");
+        BankFile::write(used, dat);
+
+        QVector<BankItem> changed = TestBank::items(5, {1, 2});
+        changed[1].text = QStringLiteral("Question two, reworded");
+        changed[2].memo = QStringLiteral("a note the source brings"); // the file's empty one wins
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        writeFile(source, BankSource::write(changed));
+        const Run run = runTool({QStringLiteral("build"), source, dat});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY2(run.out.contains("5 items, 2 notes carried over"), run.out.constData());
+
+        QVector<BankItem> expected = changed;
+        expected[1].memo = used[1].memo;
+        expected[2].memo.clear();
+        expected[3].memo = used[3].memo;
+        QCOMPARE(BankFile::read(dat), expected);
+
+        // Q_ID 6 was removed with its note; when it comes back, it comes without one.
+        writeFile(source, BankSource::write(TestBank::items(6, {1, 2})));
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
+        const QVector<BankItem> again = BankFile::read(dat);
+        QCOMPARE(again.size(), 6);
+        QCOMPARE(again[5].memo, QString());
+        QCOMPARE(again[3].memo, used[3].memo);
+        QCOMPARE(contentsOf(folder.path()).keys(),
+                 QStringList({QStringLiteral("bank.json"), Tables::QuestionBankFile}));
+    }
+
+    // A bank already built from its source is left as it is, notes and file alike; only
+    // --discard-notes rebuilds it, from the source alone.
+    void unchangedSourceLeavesTheBank() {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        writeFile(source, BankSource::write(TestBank::items(4, {1})));
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
+        saveNote(dat, 3, QStringLiteral("my note"));
+        const QByteArray before = bytesOf(dat);
+        const QDateTime modified = QFileInfo(dat).lastModified();
+
+        const Run again = runTool({QStringLiteral("build"), source, dat});
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+        QVERIFY2(again.out.contains("up to date"), again.out.constData());
+        QCOMPARE(QFileInfo(dat).lastModified(), modified);
+        QVERIFY(bytesOf(dat) == before);
+
+        const Run discard =
+            runTool({QStringLiteral("build"), source, dat, QStringLiteral("--discard-notes")});
+        QVERIFY2(discard.exitCode == 0, discard.err.constData());
+        QVERIFY(bytesOf(dat) != before);
+        QCOMPARE(BankFile::read(dat), TestBank::items(4, {1}));
+    }
+
+    // However a build fails, the bank it would have replaced stays byte for byte, and nothing
+    // of the attempt is left beside it.
+    void failedBuildLeavesTheOldBank_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("malformed source") << "json"
+                                          << "bank.json: not valid JSON";
+        QTest::newRow("source refused by the checks")
+            << "check"
+            << "bank.json: Q_ID 2: the exhibit file nowhere.bmp does not exist";
+        QTest::newRow("damaged bank") << "damaged"
+                                      << "halvard.DAT: the existing bank cannot be read, so the "
+                                         "candidate's notes in it cannot be carried over";
+        QTest::newRow("not a bank") << "user set"
+                                    << "halvard.DAT: the existing bank cannot be read";
+        QTest::newRow("write error")
+            << "file size limit"
+            << "halvard.DAT was not replaced: the new bank could not be written";
+        QTest::newRow("rename refused") << "folder in the way"
+                                        << "halvard.DAT: cannot be replaced";
+    }
+    void failedBuildLeavesTheOldBank() {
+        QFETCH(QString, failure);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        QVector<BankItem> items = TestBank::items(4, {1});
+        items[0].memo = QStringLiteral("my note");
+        BankFile::write(items, dat);
+        items[0].memo.clear();
+        items[1].text = QStringLiteral("Question two, reworded");
+        QStringList options;
+        std::function<void()> inChild;
+        if (failure == u"check") {
+            items[1].picture2 = QStringLiteral("nowhere.bmp");
+        } else if (failure == u"damaged") {
+            QByteArray bytes = bytesOf(dat);
+            bytes.replace(0, 64, QByteArray(64, 'x'));
+            writeFile(dat, bytes);
+        } else if (failure == u"user set") {
+            QVERIFY(QFile::remove(dat));
+            Table::createFile(dat, Tables::userSet(), Tables::Password);
+        } else if (failure == u"file size limit") {
+            // An explanation too long for the file size the tool may write.
+            items[2].explanation = QString(300000, u'x');
+            inChild = [] {
+                const rlimit limit{128 * 1024, 128 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_IGN); // so that writing fails instead of ending the tool
+            };
+        } else if (failure == u"folder in the way") {
+            QVERIFY(QFile::remove(dat));
+            QVERIFY(QDir().mkpath(dat + QStringLiteral("/inside")));
+            options << QStringLiteral("--discard-notes");
+        }
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        QByteArray text = BankSource::write(items);
+        if (failure == u"json")
+            text.chop(3);
+        writeFile(source, text);
+        const QMap<QString, QByteArray> before = contentsOf(folder.path());
+
+        const Run run =
+            runTool(QStringList{QStringLiteral("build"), source, dat} + options, inChild);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(expected.toUtf8()), run.err.constData());
+        QVERIFY(contentsOf(folder.path()) == before);
+    }
+
+    // The way out when the old bank is beyond reading: replace it, without its notes.
+    void discardNotesReplacesADamagedBank() {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        writeFile(dat, QByteArray(8192, 'x'));
+        const QString source = folder.filePath(QStringLiteral("bank.json"));
+        writeFile(source, BankSource::write(TestBank::items(3, {1})));
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 1);
+        const Run run =
+            runTool({QStringLiteral("build"), source, dat, QStringLiteral("--discard-notes")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(BankFile::read(dat), TestBank::items(3, {1}));
     }
 
     void createEmptyKeepsExistingTables() {
