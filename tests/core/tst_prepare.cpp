@@ -130,19 +130,18 @@ private slots:
         PrepareExamSet(*m_bank, *m_exam, nullptr);
         bool seen = false;
         for (m_exam->first(); !m_exam->eof(); m_exam->next()) {
-            if (m_exam->integer(QStringLiteral("Q_OR_NUMBER")) != 9)
+            if (m_exam->integer(Field::QOrNumber) != 9)
                 continue;
             seen = true;
-            QCOMPARE(m_exam->text(QStringLiteral("U_MEMO")), QStringLiteral("my note on nine"));
-            QCOMPARE(m_exam->text(QStringLiteral("Q_SIM")), QStringLiteral("SIM1"));
-            QCOMPARE(m_exam->text(QStringLiteral("PICT1")), QStringLiteral("one.bmp"));
-            QCOMPARE(m_exam->integer(QStringLiteral("Q_EXAM_N")), 1);
-            QCOMPARE(m_exam->integer(QStringLiteral("Q_SECT")), 4);
+            QCOMPARE(m_exam->text(Field::UMemo), QStringLiteral("my note on nine"));
+            QCOMPARE(m_exam->text(Field::QSim), QStringLiteral("SIM1"));
+            QCOMPARE(m_exam->text(Field::Pict1), QStringLiteral("one.bmp"));
+            QCOMPARE(m_exam->integer(Field::QExamN), 1);
+            QCOMPARE(m_exam->integer(Field::QSect), 4);
             QCOMPARE(m_exam->text(QStringLiteral("Q2")), QStringLiteral("bravo"));
             QVERIFY(m_exam->boolean(QStringLiteral("A2")) &&
                     !m_exam->boolean(QStringLiteral("A1")));
-            QCOMPARE(m_exam->text(QStringLiteral("Q_TEXT")),
-                     QStringLiteral("Question number 9 of exam 1"));
+            QCOMPARE(m_exam->text(Field::QText), QStringLiteral("Question number 9 of exam 1"));
         }
         QVERIFY(seen);
     }
@@ -151,9 +150,9 @@ private slots:
         m_users->open();
         for (int i = 0; i < 3; ++i) {
             m_users->insert();
-            m_users->setInteger(QStringLiteral("Q_SECT"), 4);
-            m_users->setText(QStringLiteral("Q_TEXT"), QStringLiteral("own %1").arg(i));
-            m_users->setText(QStringLiteral("U_MEMO"), QStringLiteral("memo %1").arg(i));
+            m_users->setInteger(Field::QSect, 4);
+            m_users->setText(Field::QText, QStringLiteral("own %1").arg(i));
+            m_users->setText(Field::UMemo, QStringLiteral("memo %1").arg(i));
             m_users->setInteger(QStringLiteral("A3"), 2); // any other value than 0 is true
             m_users->post();
         }
@@ -165,15 +164,15 @@ private slots:
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids, (QList<qint64>{1, 3}));
         for (m_exam->first(); !m_exam->eof(); m_exam->next()) {
-            const qint64 id = m_exam->integer(QStringLiteral("Q_OR_NUMBER"));
-            QCOMPARE(m_exam->text(QStringLiteral("U_MEMO")), QStringLiteral("memo %1").arg(id - 1));
+            const qint64 id = m_exam->integer(Field::QOrNumber);
+            QCOMPARE(m_exam->text(Field::UMemo), QStringLiteral("memo %1").arg(id - 1));
             for (const char* empty : {"Q_SIM", "PICT1", "PICT2", "Q_EXAM_N"})
                 QVERIFY2(m_exam->value(QString::fromLatin1(empty)).isNull(), empty);
             // Copied fields are stored in their own form, never as empty values.
             QCOMPARE(m_exam->value(QStringLiteral("A3")).toLongLong(), 1);
             for (const char* zero : {"A1", "Q_TYPE"})
                 QCOMPARE(m_exam->value(QString::fromLatin1(zero)), QVariant(qint64(0)));
-            QCOMPARE(m_exam->value(QStringLiteral("Q_EXPL")), QVariant(QStringLiteral("")));
+            QCOMPARE(m_exam->value(Field::QExpl), QVariant(QStringLiteral("")));
         }
         m_users->emptyTable();
     }
@@ -188,7 +187,7 @@ private slots:
         QVERIFY(m_exam->eof());
         for (m_exam->first(); !m_exam->eof(); m_exam->next()) {
             const ItemState& s = state[std::size_t(m_exam->recNo() - 1)];
-            QCOMPARE(s.Section, qint32(m_exam->integer(QStringLiteral("Q_SECT"))));
+            QCOMPARE(s.Section, qint32(m_exam->integer(Field::QSect)));
             for (int c = 0; c < 6; ++c)
                 QVERIFY(!s.choice(c));
             QVERIFY(!s.Marked && !s.Correct);

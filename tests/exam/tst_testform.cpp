@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "core/Fields.h"
 #include "core/Tables.h"
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(!m_form->Panel4->isVisible() && m_form->Panel2->isVisible());
         QCOMPARE(m_form->Label3->text(), QStringLiteral("Practice Exam A"));
         QCOMPARE(m_form->Label1->text(), QStringLiteral("Item 1 of 56"));
-        const qint64 id = m_form->dtCurrentSet->integer(QStringLiteral("Q_OR_NUMBER"));
+        const qint64 id = m_form->dtCurrentSet->integer(Field::QOrNumber);
         QCOMPARE(m_form->Label2->text(), QStringLiteral("Item ID: %1").arg(id));
         QCOMPARE(m_form->Label1->accessibleName(), QStringLiteral("Item 1 of 56"));
         QVERIFY(!m_form->PrevButton->isEnabled() && m_form->NextButton->isEnabled());
@@ -182,11 +183,11 @@ private slots:
         QWidget* focused = m_form->focusWidget();
         QVERIFY(focused && focused->isVisible());
         QCOMPARE(focused, m_form->ScrollBox1);
-        const int idBefore = m_form->dtCurrentSet->integer(QStringLiteral("Q_OR_NUMBER"));
+        const int idBefore = m_form->dtCurrentSet->integer(Field::QOrNumber);
         answerNameDialog(false); // would catch a second start
         QTest::keyClick(focused, Qt::Key_Return);
         QVERIFY(!m_name->isVisible());
-        QCOMPARE(m_form->dtCurrentSet->integer(QStringLiteral("Q_OR_NUMBER")), idBefore);
+        QCOMPARE(m_form->dtCurrentSet->integer(Field::QOrNumber), idBefore);
 
         // Leaving from the score window: the hidden exam controls give up the focus too.
         m_form->NextButton->setFocus();
@@ -212,7 +213,7 @@ private slots:
 
         m_form->dtUserSet->open();
         m_form->dtUserSet->insert();
-        m_form->dtUserSet->setInteger(QStringLiteral("Q_SECT"), 2);
+        m_form->dtUserSet->setInteger(Field::QSect, 2);
         m_form->dtUserSet->post();
         m_form->dtUserSet->close();
         startExam(&TTestForm::UserActExecute);

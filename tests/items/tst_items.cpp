@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "core/Fields.h"
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
@@ -73,7 +74,7 @@ class ItemsTest : public QObject {
     void goToItem(qint64 id) {
         Table& exam = *m_form->dtCurrentSet;
         for (exam.first(); !exam.eof(); exam.next())
-            if (exam.integer(QStringLiteral("Q_OR_NUMBER")) == id)
+            if (exam.integer(Field::QOrNumber) == id)
                 return;
         QFAIL("no such item");
     }

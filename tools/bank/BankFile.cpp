@@ -1,5 +1,6 @@
 #include "bank/BankFile.h"
 
+#include "core/Fields.h"
 #include "core/Tables.h"
 #include "platform/os/FileReplace.h"
 #include "platform/store/StoreError.h"
@@ -40,20 +41,20 @@ void writeTable(const QVector<BankItem>& items, const QString& file) {
     bank.beginTransaction();
     for (const BankItem& item : ordered) {
         bank.append();
-        bank.setInteger(QStringLiteral("Q_ID"), item.id);
-        bank.setInteger(QStringLiteral("Q_EXAM_N"), item.examNumber);
-        bank.setInteger(QStringLiteral("Q_SECT"), item.section);
-        bank.setText(QStringLiteral("Q_TEXT"), item.text);
-        bank.setBoolean(QStringLiteral("Q_TYPE"), item.multiple);
+        bank.setInteger(Field::QId, item.id);
+        bank.setInteger(Field::QExamN, item.examNumber);
+        bank.setInteger(Field::QSect, item.section);
+        bank.setText(Field::QText, item.text);
+        bank.setBoolean(Field::QType, item.multiple);
         for (int c = 0; c < 6; ++c) {
-            bank.setText(QStringLiteral("Q%1").arg(c + 1), item.choices.value(c));
-            bank.setBoolean(QStringLiteral("A%1").arg(c + 1), item.keyed(c));
+            bank.setText(Field::Choice[std::size_t(c)], item.choices.value(c));
+            bank.setBoolean(Field::Key[std::size_t(c)], item.keyed(c));
         }
-        bank.setText(QStringLiteral("Q_EXPL"), item.explanation);
-        bank.setText(QStringLiteral("Q_SIM"), item.simulation);
-        bank.setText(QStringLiteral("PICT1"), item.picture1);
-        bank.setText(QStringLiteral("PICT2"), item.picture2);
-        bank.setText(QStringLiteral("U_MEMO"), item.memo);
+        bank.setText(Field::QExpl, item.explanation);
+        bank.setText(Field::QSim, item.simulation);
+        bank.setText(Field::Pict1, item.picture1);
+        bank.setText(Field::Pict2, item.picture2);
+        bank.setText(Field::UMemo, item.memo);
         bank.post();
     }
     bank.commit();
@@ -88,20 +89,20 @@ namespace {
 BankItem readItem(const Table& table, const QString& origin) {
     BankItem item;
     item.origin = origin;
-    item.examNumber = table.integer(QStringLiteral("Q_EXAM_N"));
-    item.section = table.integer(QStringLiteral("Q_SECT"));
-    item.multiple = table.boolean(QStringLiteral("Q_TYPE"));
-    item.text = table.text(QStringLiteral("Q_TEXT"));
+    item.examNumber = table.integer(Field::QExamN);
+    item.section = table.integer(Field::QSect);
+    item.multiple = table.boolean(Field::QType);
+    item.text = table.text(Field::QText);
     for (int c = 0; c < 6; ++c) {
-        item.choices.append(table.text(QStringLiteral("Q%1").arg(c + 1)));
-        if (table.boolean(QStringLiteral("A%1").arg(c + 1)))
+        item.choices.append(table.text(Field::Choice[std::size_t(c)]));
+        if (table.boolean(Field::Key[std::size_t(c)]))
             item.key += QChar(u'A' + c);
     }
-    item.explanation = table.text(QStringLiteral("Q_EXPL"));
-    item.simulation = table.text(QStringLiteral("Q_SIM"));
-    item.picture1 = table.text(QStringLiteral("PICT1"));
-    item.picture2 = table.text(QStringLiteral("PICT2"));
-    item.memo = table.text(QStringLiteral("U_MEMO"));
+    item.explanation = table.text(Field::QExpl);
+    item.simulation = table.text(Field::QSim);
+    item.picture1 = table.text(Field::Pict1);
+    item.picture2 = table.text(Field::Pict2);
+    item.memo = table.text(Field::UMemo);
     return item;
 }
 
@@ -131,7 +132,7 @@ QVector<BankItem> readItems(const QString& path, const TableDefinition& definiti
 
 QVector<BankItem> read(const QString& path) {
     return readItems(path, Tables::questionBank(), [](const Table& bank, const QString& origin) {
-        const qint64 id = bank.integer(QStringLiteral("Q_ID"));
+        const qint64 id = bank.integer(Field::QId);
         if (bank.recNo() != id)
             throw StoreError(QStringLiteral("%1: Q_ID %2 is record number %3; they must be equal")
                                  .arg(origin)
@@ -143,7 +144,7 @@ QVector<BankItem> read(const QString& path) {
 
 QVector<BankItem> readCurrentExam(const QString& path) {
     return readItems(path, Tables::currentExam(), [](const Table& exam, const QString&) {
-        return exam.integer(QStringLiteral("Q_OR_NUMBER"));
+        return exam.integer(Field::QOrNumber);
     });
 }
 
@@ -155,7 +156,7 @@ BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNote
         QVector<BankItem> old;
         try {
             old = readItems(path, Tables::questionBank(), [](const Table& bank, const QString&) {
-                return bank.integer(QStringLiteral("Q_ID"));
+                return bank.integer(Field::QId);
             });
         } catch (const StoreError& error) {
             throw StoreError(
@@ -194,8 +195,8 @@ QVector<BankItem> readBankOrExam(const QString& path) {
         Table any(session, TableDefinition{});
         any.setFilePath(path);
         any.open();
-        exam = any.hasField(QStringLiteral("Q_OR_NUMBER"));
-        bank = any.hasField(QStringLiteral("Q_ID")) && any.hasField(QStringLiteral("Q_EXAM_N"));
+        exam = any.hasField(Field::QOrNumber);
+        bank = any.hasField(Field::QId) && any.hasField(Field::QExamN);
     }
     if (exam)
         return readCurrentExam(path);

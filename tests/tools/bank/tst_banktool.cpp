@@ -1,5 +1,6 @@
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
+#include "core/Fields.h"
 #include "core/Tables.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
@@ -75,7 +76,7 @@ void saveNote(const QString& bank, qint64 id, const QString& note) {
     table.open();
     table.setRecNo(int(id));
     table.edit();
-    table.setText(QStringLiteral("U_MEMO"), note);
+    table.setText(Field::UMemo, note);
     table.post();
 }
 
@@ -308,9 +309,9 @@ private slots:
             exam.open();
             for (const qint64 id : {3, 1}) {
                 exam.append();
-                exam.setInteger(QStringLiteral("Q_OR_NUMBER"), id);
-                exam.setInteger(QStringLiteral("Q_SECT"), 2);
-                exam.setText(QStringLiteral("Q_TEXT"), QStringLiteral("copy of %1").arg(id));
+                exam.setInteger(Field::QOrNumber, id);
+                exam.setInteger(Field::QSect, 2);
+                exam.setText(Field::QText, QStringLiteral("copy of %1").arg(id));
                 exam.post();
             }
         }
