@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -205,6 +206,33 @@ private slots:
         QTest::mouseClick(area().ALabel[1], Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!state().Choice2 && !area().CheckBox[1]->isChecked());
         QVERIFY(state().Correct);
+    }
+
+    // A double click on a choice's text answers it once: the second click of a double click
+    // would take the answer back. Sent through the window, the events arrive as the window
+    // system gives them: press, release, double click, release (the widget form of
+    // mouseDClick sends the double click alone).
+    void doubleClickOnTheTextAnswersOnce_data() {
+        QTest::addColumn<qint64>("item");
+        QTest::newRow("multiple response") << qint64(MultipleAC);
+        QTest::newRow("single response") << qint64(SingleB);
+    }
+    void doubleClickOnTheTextAnswersOnce() {
+        QFETCH(qint64, item);
+        goToItem(item);
+        const bool multiple = item == MultipleAC;
+        QAbstractButton* control =
+            multiple ? static_cast<QAbstractButton*>(area().CheckBox[1]) : area().RadioButton[1];
+        QSignalSpy toggled(control, &QAbstractButton::toggled);
+        QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {},
+                           area().ALabel[1]->mapTo(m_form, QPoint(4, 4)));
+        QVERIFY(control->isChecked());
+        QCOMPARE(toggled.size(), 1);
+        QVERIFY(state().Choice2 && !state().Choice1);
+        // Single clicks still count each: on a check box the next one takes the answer back.
+        QTest::mouseClick(area().ALabel[1], Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(control->isChecked(), !multiple);
+        QCOMPARE(state().Choice2, !multiple);
     }
 
     void setByCodeIsRecorded() {
