@@ -46,8 +46,13 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
                                painter.fillRect(rect(label.mm), label.background);
                            painter.setFont(label.font);
                            painter.setPen(label.color);
-                           painter.drawText(rect(label.mm), int(label.alignment) | Qt::TextDontClip,
-                                            label.text);
+                           const QRectF box = rect(label.mm);
+                           const QString text =
+                               label.elide == Qt::ElideNone
+                                   ? label.text
+                                   : QFontMetricsF(label.font, painter.device())
+                                         .elidedText(label.text, label.elide, box.width());
+                           painter.drawText(box, int(label.alignment) | Qt::TextDontClip, text);
                        },
                        [&](const Memo& memo) {
                            // Wrapped at its width; it grows downward to hold the whole text.

@@ -26,6 +26,8 @@ public:
         QColor color = Qt::black;
         // An opaque label hides what was drawn under it; invalid means transparent.
         QColor background = QColor();
+        // How a text wider than the label is shortened to fit; ElideNone draws it past the box.
+        Qt::TextElideMode elide = Qt::ElideNone;
     };
     // Text wrapped at its width; it grows downward from its height to fit the text.
     struct Memo {
