@@ -8,6 +8,7 @@
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PdfText.h"
 #include "support/TestBank.h"
 
 #include <QApplication>
@@ -39,47 +40,6 @@ ItemStateArray exam(int correct, int count, int section = 1) {
         items[std::size_t(i)].Correct = i < correct;
     }
     return items;
-}
-
-// A word of a PDF page as pdftotext places it, in millimetres from the top-left corner.
-struct PdfWord {
-    QString text;
-    QRectF mm;
-};
-
-struct PdfPage {
-    QSizeF mm;
-    QList<PdfWord> words;
-    QString text() const {
-        QStringList all;
-        for (const PdfWord& word : words)
-            all.append(word.text);
-        return all.join(u' ');
-    }
-};
-
-// The words of the first page, read back with pdftotext; words off the page are not read.
-PdfPage readPdfPage(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
-                                                QStringLiteral("1"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    const qreal mmPerPoint = 25.4 / 72;
-    PdfPage page;
-    const QRegularExpression size(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
-    if (const QRegularExpressionMatch m = size.match(html); m.hasMatch())
-        page.mm = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPoint;
-    const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" "
-                       "yMax=\"([\\d.-]+)\">([^<]*)</word>"));
-    for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
-        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-        page.words.append({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
-                           QRectF(topLeft * mmPerPoint, bottomRight * mmPerPoint)});
-    }
-    return page;
 }
 
 } // namespace
