@@ -110,6 +110,26 @@ bool PageReport::print(QPrinter& printer) const {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    render(painter, printer.resolution() / 25.4);
+    const qreal dotsPerMm = printer.resolution() / 25.4;
+    painter.setTransform(fitOnPaper(printer.pageLayout(), dotsPerMm));
+    render(painter, dotsPerMm);
     return painter.end();
+}
+
+QTransform PageReport::fitOnPaper(QPageLayout paper, qreal dotsPerMm) const {
+    // The page is laid out for `pageMm`. The paper chosen in the print dialog may be another
+    // or turned: the page goes on it whole, centred across, inside the same margins (or the
+    // printer's own where wider), shrunk where it does not fit and never enlarged.
+    paper.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = paper.minimumMargins();
+    const QRectF room = paper.fullRect().marginsRemoved(
+        QMarginsF(std::max(marginMm, least.left()), std::max(marginMm, least.top()),
+                  std::max(marginMm, least.right()), std::max(marginMm, least.bottom())));
+    const QSizeF content = pageMm - QSizeF(2 * marginMm, 2 * marginMm);
+    const qreal scale =
+        std::min({1.0, room.width() / content.width(), room.height() / content.height()});
+    const QPointF origin(room.center().x() - scale * (content.width() / 2 + marginMm),
+                         room.top() - scale * marginMm);
+    return QTransform::fromTranslate(origin.x() * dotsPerMm, origin.y() * dotsPerMm)
+        .scale(scale, scale);
 }

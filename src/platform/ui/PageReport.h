@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <functional>
 #include <variant>
 
@@ -67,12 +69,13 @@ public:
     void render(QPainter& painter, qreal dotsPerMm) const;
     // Writes the page to a PDF file; false if it cannot be written.
     bool writePdf(const QString& path) const;
-    // Prints on a printer already set up (its dialog answered); false if the printer or its
-    // output file cannot be opened.
+    // Prints on a printer already set up (its dialog answered), fitted on the paper chosen
+    // there; false if the printer or its output file cannot be opened.
     bool print(QPrinter& printer) const;
 
 private:
     template <class T> T& element(const QString& name);
+    QTransform fitOnPaper(QPageLayout paper, qreal dotsPerMm) const;
 
     QList<std::pair<QString, Element>> m_elements;
 };
