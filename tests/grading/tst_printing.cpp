@@ -2,12 +2,23 @@
 #include "core/ScoreFigures.h"
 #include "exam/TestUnit.h"
 #include "grading/ScoreUnit.h"
+#include "support/ActWhen.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/PdfText.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#define CUPS_PRINTING
+#include "support/FakePrintServer.h"
+#endif
 
 namespace {
 
@@ -22,13 +33,24 @@ ItemStateArray exam() {
 
 } // namespace
 
-// The score report on the printer: the paper chosen in the print dialog.
+// The score report on the printer: the paper chosen in the print dialog, and the answer of
+// the print system.
 class PrintingTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+#ifdef CUPS_PRINTING
+    // The only print server this process sees, before anything asks CUPS for printers.
+    FakePrintServer m_server;
+#endif
 
 private slots:
-    void initTestCase() { Startup::substituteFonts(); }
+    void initTestCase() {
+        Startup::substituteFonts();
+#ifdef CUPS_PRINTING
+        QVERIFY(!m_server.address().isEmpty());
+        qputenv("CUPS_SERVER", m_server.address().toLatin1());
+#endif
+    }
 
     // The page is designed for A4 portrait; on any other paper it is fitted whole, every text
     // of the A4 page on the one page, clear of its edges.
@@ -85,6 +107,58 @@ private slots:
         expected.sort();
         found.sort();
         QCOMPARE(found, expected);
+    }
+
+    // A print system may refuse a job (a stopped queue, a full spool): the candidate is told,
+    // as when the printer cannot be opened. A job taken after a refusal is not reported.
+    void refusedJobIsReported_data() {
+        QTest::addColumn<bool>("accepts");
+        QTest::newRow("refused") << false;
+        QTest::newRow("taken after a refusal") << true;
+    }
+    void refusedJobIsReported() {
+#ifndef CUPS_PRINTING
+        QSKIP("Print jobs are handed to CUPS only on Linux and the other Unix systems");
+#else
+        QFETCH(bool, accepts);
+        m_server.setAcceptsJobs(accepts);
+        ItemStateArray state = exam();
+        TTestForm testForm(state);
+        TScoreForm score(&testForm);
+        score.showFigures(ComputeScoreFigures(state), QStringLiteral("Ann Lee"));
+        score.show();
+        MessageBoxRecorder boxes;
+        QString chosen;
+        auto printDialog = [] {
+            return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        };
+        ActWhen(
+            &score, [&] { return printDialog() != nullptr; },
+            [&] {
+                chosen = printDialog()->printer()->printerName();
+                printDialog()->accept();
+            });
+        const QList<QByteArray> before = m_server.documents();
+        score.BitBtn2->click();
+        QCOMPARE(chosen, FakePrintServer::printerName());
+        const QList<QByteArray> after = m_server.documents();
+        if (accepts) {
+            QVERIFY(boxes.records.isEmpty());
+            QCOMPARE(after.size(), before.size() + 1);
+            QFile job(m_dir.filePath(QStringLiteral("job.pdf")));
+            QVERIFY(job.open(QIODevice::WriteOnly));
+            job.write(after.last());
+            job.close();
+            QCOMPARE(pdfPageCount(job.fileName()), 1);
+        } else {
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(boxes.records.size(), 1);
+            QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Error);
+            QVERIFY2(boxes.records[0].text.contains(FakePrintServer::printerName()),
+                     qPrintable(boxes.records[0].text));
+        }
+        QVERIFY(score.isVisible());
+#endif
     }
 };
 

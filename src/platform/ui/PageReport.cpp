@@ -1,5 +1,7 @@
 #include "platform/ui/PageReport.h"
 
+#include "platform/os/PrintSystem.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QPageLayout>
@@ -113,7 +115,13 @@ bool PageReport::print(QPrinter& printer) const {
     const qreal dotsPerMm = printer.resolution() / 25.4;
     painter.setTransform(fitOnPaper(printer.pageLayout(), dotsPerMm));
     render(painter, dotsPerMm);
-    return painter.end();
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return false;
+    // A job for a printer goes to the print system as the painter ends; whether it was taken
+    // is asked there, since the print engine may not say.
+    const bool spooled =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    return !(spooled && PrintSystem::LastJobRefused());
 }
 
 QTransform PageReport::fitOnPaper(QPageLayout paper, qreal dotsPerMm) const {

@@ -70,7 +70,8 @@ public:
     // Writes the page to a PDF file; false if it cannot be written.
     bool writePdf(const QString& path) const;
     // Prints on a printer already set up (its dialog answered), fitted on the paper chosen
-    // there; false if the printer or its output file cannot be opened.
+    // there; false if the printer or its output file cannot be opened, or the print system
+    // refuses the job.
     bool print(QPrinter& printer) const;
 
 private:
