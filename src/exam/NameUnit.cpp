@@ -28,6 +28,8 @@ TNameForm::TNameForm(QWidget* parent) : Form(parent) {
     Label3->setGeometry(12, 42, 130, 22);
     NameEdit = new QLineEdit(tr("Your Name"), this);
     NameEdit->setGeometry(150, 40, 145, 24);
+    // The name heads the score report's title line, which has room for about this much.
+    NameEdit->setMaxLength(60);
     Label3->setBuddy(NameEdit);
 
     Label2 = new QLabel(tr("Time (min):"), this);

@@ -132,9 +132,14 @@ void TScoreForm::buildReport() {
                   R::Label{at(header, 15.346, 8.996, 27.517, 6.35), QStringLiteral(" Mirelle "),
                            pointFont("Arial", 16, true, true), Qt::AlignLeft | Qt::AlignVCenter,
                            QColor(0, 0, 128), Qt::white});
+    // The title line ends at the right of its 68 mm box and grows to the left as far as the
+    // brand box, where a longer line is shortened.
+    const qreal titleRight = 114.3 + 67.998;
+    const qreal titleLeft = 14.552 + 29.104 + 2;
     ppReport1.add(QStringLiteral("ppLabel1"),
-                  R::Label{at(header, 114.3, 7.673, 67.998, 4.763), QString(),
-                           pointFont("Arial", 11, true), Qt::AlignRight | Qt::AlignVCenter});
+                  R::Label{at(header, titleLeft, 7.673, titleRight - titleLeft, 4.763), QString(),
+                           pointFont("Arial", 11, true), Qt::AlignRight | Qt::AlignVCenter,
+                           Qt::black, QColor(), Qt::ElideMiddle});
     ppReport1.add(QStringLiteral("ppSystemVariable1"),
                   R::DateField{at(header, 163.195, 13.97, 19.473, 4.022), pointFont("Arial", 10)});
     ppReport1.add(QStringLiteral("ppLabel5"),
@@ -174,6 +179,9 @@ void TScoreForm::ComputeTotalScore(const ScoreFigures& figures, const QString& t
         chart->addBar(Grading::PassingScore, tr("Required score"), Blue);
     }
     TotalChart->data().title = QStringList{titleLine};
+    // The chart may show the line shortened; the tooltip and a screen reader have it whole.
+    TotalChart->setToolTip(titleLine);
+    TotalChart->setAccessibleDescription(titleLine);
     ppReport1.label(QStringLiteral("ppLabel1")).text = titleLine;
     ppReport1.label(QStringLiteral("ppLabel2")).text = QStringLiteral("Tarnwick");
     TotalLabel->setText(figures.scoreLine());

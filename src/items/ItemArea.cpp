@@ -10,9 +10,22 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Not passed on as a press: a second toggle would take back what the first click answered.
+    m_pressed = false;
+    event->accept();
+}
+
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool pressed = std::exchange(m_pressed, false);
+    if (pressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
         emit clicked();
 }
 

@@ -9,7 +9,8 @@ class QRadioButton;
 class QButtonGroup;
 class QScrollArea;
 
-// A label that reports a click on its text.
+// A label that reports a click on its text. A double click counts as one click: its second
+// press arrives as a double-click event and is no click of its own.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -19,7 +20,12 @@ signals:
     void clicked();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
 };
 
 // The controls of one item, inside the exam window's scrolling item area.

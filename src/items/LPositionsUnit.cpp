@@ -22,12 +22,20 @@ constexpr int ChoiceLeft = 80;
 constexpr int RightMargin = 30;
 
 // Sizes a word-wrapping label to its text wrapped at `width`, narrowed to its widest line.
+// The height is the label's own measure, so tabs and line breaks count as the label draws
+// them (a question that can be selected is laid out with other tab stops than a plain label).
 void fitLabel(QLabel* label, int left, int top, int width, bool narrow) {
-    const QRect bounds = label->fontMetrics().boundingRect(
-        QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap | Qt::AlignLeft, label->text());
-    const int textWidth = narrow ? std::min(width, bounds.width() + 1) : width;
-    label->setGeometry(left, top, std::max(1, textWidth),
-                       std::max(bounds.height(), label->text().isEmpty() ? 0 : 1));
+    width = std::max(1, width);
+    if (narrow) {
+        // Plain labels draw with tabs expanded; measured without that, a tab counts as a blank.
+        const QRect bounds = label->fontMetrics().boundingRect(
+            QRect(0, 0, width, 1 << 24), Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft,
+            label->text());
+        width = std::clamp(bounds.width() + 1, 1, width);
+    }
+    // An empty text keeps the height of one line.
+    const int height = std::max(label->heightForWidth(width), label->fontMetrics().height());
+    label->setGeometry(left, top, width, height);
 }
 
 } // namespace

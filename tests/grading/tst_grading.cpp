@@ -8,6 +8,7 @@
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PdfText.h"
 #include "support/TestBank.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -244,6 +247,92 @@ private slots:
         QVERIFY(!form.Item->ExpText->isHidden());
         QVERIFY(form.Item->QText->isVisible());
         QCOMPARE(form.GradeButton->text(), QStringLiteral("Score Report"));
+    }
+
+    // A long name is cut short in the name dialog, and the title line it makes stays within
+    // its place, shortened in the middle: over the chart on screen (whole in the tooltip) and
+    // on paper between the brand box and the right end of the title's box.
+    void longNameStaysInItsPlace() {
+        QTemporaryDir folder;
+        TestBank::writeTables(folder.path(), TestBank::items(2, {1}));
+        ExamWindow window(folder.path());
+        TTestForm& form = *window.form();
+        const QString typed = QStringLiteral("MAXIMILIAN WOLFGANG ").repeated(10);
+        window.startExam(&TTestForm::Action1Execute,
+                         [&](TNameForm& d) { d.NameEdit->setText(typed); });
+        QCOMPARE(form.CandidateName, typed.left(60));
+
+        MessageBoxRecorder boxes;
+        boxes.answer(AppMessageBox::Ok);
+        TScoreForm& score = *window.score();
+        ActWhen(
+            &score, [&score] { return score.isVisible(); }, [&score] { score.BitBtn1->click(); });
+        form.GradeButton->click();
+        const QString title =
+            ReportTitleLine(form.CandidateName, QStringLiteral("Practice Exam A"));
+        QCOMPARE(score.TotalChart->toolTip(), title);
+
+        // On screen: the chart as its widget paints it, into a PDF page with room all around,
+        // so that text clipped at the chart's edges would still be read back beyond them. The
+        // words of the title row keep within the chart's 5-pixel margins.
+        QTemporaryDir dir;
+        const QString screenPdf = dir.filePath(QStringLiteral("chart.pdf"));
+        const QSize chart = score.TotalChart->size();
+        const QFontMetrics titleMetrics(score.TotalChart->data().titleFont);
+        QVERIFY(titleMetrics.horizontalAdvance(title) > chart.width());
+        const int around = 100;
+        const qreal mmPerPixel = 25.4 / 96;
+        {
+            QPdfWriter writer(screenPdf);
+            writer.setResolution(96);
+            writer.setPageLayout(
+                QPageLayout(QPageSize(QSizeF(chart + 2 * QSize(around, around)) * mmPerPixel,
+                                      QPageSize::Millimeter),
+                            QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+            QPainter painter(&writer);
+            score.TotalChart->render(&painter, QPoint(around, around));
+        }
+        int titleWords = 0;
+        for (const PdfWord& word : readPdfPage(screenPdf).words) {
+            const QRectF px(word.mm.topLeft() / mmPerPixel - QPointF(around, around),
+                            word.mm.size() / mmPerPixel);
+            if (px.center().y() > 5 + titleMetrics.height())
+                continue;
+            ++titleWords;
+            QVERIFY2(px.left() >= 4 && px.right() <= chart.width() - 4,
+                     qPrintable(QStringLiteral("\"%1\" at %2..%3 of %4 pixels")
+                                    .arg(word.text)
+                                    .arg(px.left())
+                                    .arg(px.right())
+                                    .arg(chart.width())));
+        }
+        QVERIFY(titleWords >= 3);
+
+        // On paper: the title line (header band at 6.35 mm, 4.763 mm high from 7.673) stays
+        // right of the brand box (ending at 6.35 + 14.552 + 29.104) and ends where its box
+        // does (6.35 + 114.3 + 67.998), with both of its ends readable.
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(score.ppReport1.writePdf(pdf));
+        const PdfPage page = readPdfPage(pdf);
+        const qreal top = 6.35 + 7.673, bottom = top + 4.763;
+        const qreal brandRight = 6.35 + 14.552 + 29.104, titleRight = 6.35 + 114.3 + 67.998;
+        const qreal slack = 0.3;
+        int paperWords = 0;
+        for (const PdfWord& word : page.words) {
+            if (word.mm.center().y() < top || word.mm.center().y() > bottom ||
+                word.text == QStringLiteral("Mirelle"))
+                continue;
+            ++paperWords;
+            QVERIFY2(word.mm.left() > brandRight && word.mm.right() <= titleRight + slack,
+                     qPrintable(QStringLiteral("\"%1\" at %2..%3 mm")
+                                    .arg(word.text)
+                                    .arg(word.mm.left())
+                                    .arg(word.mm.right())));
+        }
+        QVERIFY(paperWords >= 3);
+        const QString text = page.text();
+        for (const char* expected : {"Mirelle", "MAXIMILIAN", "Practice Exam A"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
     }
 
     void exitExamAsks() {

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +53,15 @@ QVector<BankItem> fixture(const QString& folder) {
         longItem.choices[n] = QString(QStringLiteral("choice %1 is long. ").arg(n)).repeated(8);
     longItem.key = QStringLiteral("F");
     longItem.explanation = QString(QStringLiteral("Explained at length. ")).repeated(30);
+    // Practice Exam B: one item whose texts hold tabs, as an own item may.
+    BankItem tabs = TestBank::item(7, 2, 1);
+    tabs.text = QString(QStringLiteral("Setting\tvalue\t")).repeated(40);
+    tabs.choices[0] = QString(QStringLiteral("a\tb\t")).repeated(30);
+    tabs.choices[1] = QStringLiteral("Left\t\t\tright");
+    tabs.choices[2] = QStringLiteral("\tindented");
+    tabs.choices[3] = QString(QStringLiteral("word\t")).repeated(25);
+    tabs.explanation = QString(QStringLiteral("Column\tcolumn\t")).repeated(40);
+    items.append(tabs);
     for (const char* name : {"one.bmp", "two.bmp"}) {
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -156,6 +166,30 @@ private slots:
         checkPositions();
     }
 
+    // Tabs are drawn expanded to their stops; a height measured without them cuts the text.
+    void textsWithTabsAreNotCut() {
+        m_form->CloseCurrentExam();
+        m_window->startExam(&TTestForm::Action2Execute);
+        m_form->resize(732, 502);
+        QTest::qWait(20);
+        m_form->LearnButtonClick();
+        QList<QLabel*> labels{area().QText, area().ExpText};
+        for (int n = 0; n < 4; ++n)
+            labels.append(area().ALabel[n]);
+        for (QLabel* label : labels) {
+            const QString name = label->objectName();
+            QVERIFY2(label->isVisible(), qPrintable(name));
+            QVERIFY2(label->text().contains(u'\t'), qPrintable(name));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1: %2 high, needs %3")
+                                    .arg(name)
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+        }
+        QCOMPARE(area().QPanel->height(), area().QText->height() + 16);
+        QCOMPARE(area().ExpText->y(), bottomOf(area().ALabel[3]) + 40);
+    }
+
     // Moving on or resizing rebuilds the item; a keyboard user's focus stays on the choices
     // (Space must not mark the item instead).
     void focusStaysOnTheChoices() {
@@ -206,6 +240,33 @@ private slots:
         QTest::mouseClick(area().ALabel[1], Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!state().Choice2 && !area().CheckBox[1]->isChecked());
         QVERIFY(state().Correct);
+    }
+
+    // A double click on a choice's text answers it once: the second click of a double click
+    // would take the answer back. Sent through the window, the events arrive as the window
+    // system gives them: press, release, double click, release (the widget form of
+    // mouseDClick sends the double click alone).
+    void doubleClickOnTheTextAnswersOnce_data() {
+        QTest::addColumn<qint64>("item");
+        QTest::newRow("multiple response") << qint64(MultipleAC);
+        QTest::newRow("single response") << qint64(SingleB);
+    }
+    void doubleClickOnTheTextAnswersOnce() {
+        QFETCH(qint64, item);
+        goToItem(item);
+        const bool multiple = item == MultipleAC;
+        QAbstractButton* control =
+            multiple ? static_cast<QAbstractButton*>(area().CheckBox[1]) : area().RadioButton[1];
+        QSignalSpy toggled(control, &QAbstractButton::toggled);
+        QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {},
+                           area().ALabel[1]->mapTo(m_form, QPoint(4, 4)));
+        QVERIFY(control->isChecked());
+        QCOMPARE(toggled.size(), 1);
+        QVERIFY(state().Choice2 && !state().Choice1);
+        // Single clicks still count each: on a check box the next one takes the answer back.
+        QTest::mouseClick(area().ALabel[1], Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(control->isChecked(), !multiple);
+        QCOMPARE(state().Choice2, !multiple);
     }
 
     void setByCodeIsRecorded() {

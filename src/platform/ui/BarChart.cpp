@@ -26,12 +26,14 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChartData& da
         painter.setFont(titleFont);
         const qreal height = titleMetrics.height() * data.title.size();
         QRectF box(plot.left(), plot.top(), plot.width(), height);
+        qreal room = box.width();
         if (data.titleBox.isValid()) {
             qreal width = 0;
             for (const QString& line : data.title)
                 width = std::max(width, titleMetrics.horizontalAdvance(line));
             const qreal pad = 2 * pixelScale;
             box.setWidth(std::min(plot.width(), width + 2 * pad));
+            room = box.width() - 2 * pad;
             box.setHeight(height + 2 * pad);
             if (data.titleAlignment & Qt::AlignHCenter)
                 box.moveLeft(plot.center().x() - box.width() / 2);
@@ -41,10 +43,16 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChartData& da
             painter.setPen(QPen(Qt::black, pixelScale));
             painter.drawRect(box);
         }
+        // A line too long for the chart is shortened in the middle, keeping both its ends.
+        QStringList lines;
+        for (const QString& line : data.title)
+            lines.append(titleMetrics.horizontalAdvance(line) <= room
+                             ? line
+                             : titleMetrics.elidedText(line, Qt::ElideMiddle, room));
         painter.setPen(data.titleColor);
         painter.drawText(box,
                          int(data.titleAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                         data.title.join(u'\n'));
+                         lines.join(u'\n'));
         plot.setTop(box.bottom() + 2 * pixelScale);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/PageReport.h"
 
+#include "platform/os/PrintSystem.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QPageLayout>
@@ -46,8 +48,13 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
                                painter.fillRect(rect(label.mm), label.background);
                            painter.setFont(label.font);
                            painter.setPen(label.color);
-                           painter.drawText(rect(label.mm), int(label.alignment) | Qt::TextDontClip,
-                                            label.text);
+                           const QRectF box = rect(label.mm);
+                           const QString text =
+                               label.elide == Qt::ElideNone
+                                   ? label.text
+                                   : QFontMetricsF(label.font, painter.device())
+                                         .elidedText(label.text, label.elide, box.width());
+                           painter.drawText(box, int(label.alignment) | Qt::TextDontClip, text);
                        },
                        [&](const Memo& memo) {
                            // Wrapped at its width; it grows downward to hold the whole text.
@@ -104,6 +111,32 @@ bool PageReport::print(QPrinter& printer) const {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    render(painter, printer.resolution() / 25.4);
-    return painter.end();
+    const qreal dotsPerMm = printer.resolution() / 25.4;
+    painter.setTransform(fitOnPaper(printer.pageLayout(), dotsPerMm));
+    render(painter, dotsPerMm);
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return false;
+    // A job for a printer goes to the print system as the painter ends; whether it was taken
+    // is asked there, since the print engine may not say.
+    const bool spooled =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    return !(spooled && PrintSystem::LastJobRefused());
+}
+
+QTransform PageReport::fitOnPaper(QPageLayout paper, qreal dotsPerMm) const {
+    // The page is laid out for `pageMm`. The paper chosen in the print dialog may be another
+    // or turned: the page goes on it whole, centred across, inside the same margins (or the
+    // printer's own where wider), shrunk where it does not fit and never enlarged.
+    paper.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = paper.minimumMargins();
+    const QRectF room = paper.fullRect().marginsRemoved(
+        QMarginsF(std::max(marginMm, least.left()), std::max(marginMm, least.top()),
+                  std::max(marginMm, least.right()), std::max(marginMm, least.bottom())));
+    const QSizeF content = pageMm - QSizeF(2 * marginMm, 2 * marginMm);
+    const qreal scale =
+        std::min({1.0, room.width() / content.width(), room.height() / content.height()});
+    const QPointF origin(room.center().x() - scale * (content.width() / 2 + marginMm),
+                         room.top() - scale * marginMm);
+    return QTransform::fromTranslate(origin.x() * dotsPerMm, origin.y() * dotsPerMm)
+        .scale(scale, scale);
 }

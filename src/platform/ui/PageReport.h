@@ -6,8 +6,10 @@
 #include <QDate>
 #include <QFont>
 #include <QHash>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <functional>
 #include <variant>
 
@@ -27,6 +29,8 @@ public:
         QColor color = Qt::black;
         // An opaque label hides what was drawn under it; invalid means transparent.
         QColor background = QColor();
+        // How a text wider than the label is shortened to fit; ElideNone draws it past the box.
+        Qt::TextElideMode elide = Qt::ElideNone;
     };
     // Text wrapped at its width; it grows downward from its height to fit the text.
     struct Memo {
@@ -68,12 +72,14 @@ public:
     void render(QPainter& painter, qreal dotsPerMm) const;
     // Writes the page to a PDF file; false if it cannot be written.
     bool writePdf(const QString& path) const;
-    // Prints on a printer already set up (its dialog answered); false if the printer or its
-    // output file cannot be opened.
+    // Prints on a printer already set up (its dialog answered), fitted on the paper chosen
+    // there; false if the printer or its output file cannot be opened, or the print system
+    // refuses the job.
     bool print(QPrinter& printer) const;
 
 private:
     template <class T> T& element(const QString& name);
+    QTransform fitOnPaper(QPageLayout paper, qreal dotsPerMm) const;
 
     QList<std::pair<QString, Element>> m_elements;
 };
