@@ -39,17 +39,17 @@ display=""
 while IFS= read -r -t 20 -u "$fd" line; do display+=$line; break; done
 [ -n "$display" ] || fail "Xvfb gave no display"
 export DISPLAY=":$display"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-
+# The window manager too gets the private folders, so runs side by side share nothing.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+export XDG_CACHE_HOME="$work/home/.cache" DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
 
 # Waits until a window with this exact title is on the client list; prints its id.
 wait_for_window() {
     local title=$1
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
             name=$(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"$/\1/p')
             state=$(xprop -id "$id" WM_STATE 2>/dev/null | grep -c 'Normal')
@@ -88,10 +88,12 @@ menu_to() {
 exam_file_held() { ! "$bank_tool" dump "$work/app/ces.DAT" >/dev/null 2>"$work/held.txt"; }
 
 # Keys reach a window only once the window manager runs.
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    fail "the window manager did not start: $(cat "$work/openbox.log")"
 (cd / && exec "$work/app/tarnwick") >"$work/program.log" 2>&1 &
 program=$!
 pids+=($program)
