@@ -22,6 +22,9 @@ class QScrollArea;
 class ShapeButton;
 class TProgressForm;
 class TAboutForm;
+class ExhibitForm;
+class TPict1Form;
+class TPict2Form;
 struct ItemArea;
 class ScoreDisplay;
 
@@ -37,6 +40,7 @@ public:
 
     // The windows this one shows; set once by the program after creating them.
     void setDialogs(TNameForm* nameForm, TProgressForm* progressForm, TAboutForm* aboutForm);
+    void setExhibits(TPict1Form* pict1Form, TPict2Form* pict2Form);
 
     Session Mirelle;
     Table* dtQSet = nullptr;
@@ -118,6 +122,9 @@ public:
     void MarkBoxClick();
     void CheckAnswer();
     void LearnButtonClick();
+    // Exhibits: the picture of PICT1 or PICT2 in its window, in every mode.
+    void ExhBtnAClick();
+    void ExhBtnBClick();
     // The response record of the current item, or null when there is none.
     ItemState* currentItemState();
 
@@ -180,11 +187,14 @@ private:
     void StartPreparedExam(const std::function<ExamRange()>& prepare);
     // Shows the name dialog; on OK takes the name and minutes from it.
     bool askCandidate();
+    void ShowExhibit(const QString& field, ExhibitForm* window);
 
     ItemStateArray& m_itemState;
     TNameForm* m_nameForm = nullptr;
     TProgressForm* m_progressForm = nullptr;
     TAboutForm* m_aboutForm = nullptr;
+    TPict1Form* m_pict1Form = nullptr;
+    TPict2Form* m_pict2Form = nullptr;
     ScoreDisplay* m_scoreDisplay = nullptr;
     NameDialogPreset m_namePreset;
     std::function<QDate()> m_today = Clock::system().today;
