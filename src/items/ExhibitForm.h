@@ -25,5 +25,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QSize clientSizeFor(const QSize& picture, const QRect& available) const;
+    QSize clientSizeFor(const QSize& picture) const;
 };
