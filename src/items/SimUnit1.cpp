@@ -36,8 +36,7 @@ const Place Targets[4] = {
      "LPQ"},
     {{334, 33},
      QT_TRANSLATE_NOOP("TSimForm1", "Target upper right"),
-     QT_TRANSLATE_NOOP("TSimForm1",
-                       "By the print server: network component installed on this server"),
+     QT_TRANSLATE_NOOP("TSimForm1", "By the print server: network component added to this server"),
      "TCP/IP Printing Service"},
     {{41, 275},
      QT_TRANSLATE_NOOP("TSimForm1", "Target lower left"),
@@ -45,7 +44,7 @@ const Place Targets[4] = {
      "LPR"},
     {{291, 298},
      QT_TRANSLATE_NOOP("TSimForm1", "Target lower middle"),
-     QT_TRANSLATE_NOOP("TSimForm1", "By the print server: service that listens on TCP port 515"),
+     QT_TRANSLATE_NOOP("TSimForm1", "By the print server: service listening on TCP port 515"),
      "LPD Service"},
 };
 
