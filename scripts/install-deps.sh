@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher xvfb xauth
-          fonts-liberation2 fonts-dejavu-core)
+          fonts-liberation2 fonts-dejavu-core libqt6svg6)
 if [ "${1:-}" = test ]; then
     packages+=(xdotool openbox poppler-utils x11-utils clang-format)
 fi

@@ -6,6 +6,10 @@
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
 #include "grading/ScoreUnit.h"
+#include "items/PictUnit1.h"
+#include "items/PictUnit2.h"
+#include "items/SimUnit1.h"
+#include "items/SimUnit2.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
 
@@ -24,14 +28,24 @@ AppForms::AppForms() try {
     ScoreForm = std::make_unique<TScoreForm>(TestForm.get());
     NameForm = std::make_unique<TNameForm>();
     AboutForm = std::make_unique<TAboutForm>();
+    Pict1Form = std::make_unique<TPict1Form>();
+    Pict2Form = std::make_unique<TPict2Form>();
+    SimForm1 = std::make_unique<TSimForm1>();
+    SimForm2 = std::make_unique<TSimForm2>();
     MainForm->setObjectName(QStringLiteral("MainForm"));
     TestForm->setObjectName(QStringLiteral("TestForm"));
     ProgressForm->setObjectName(QStringLiteral("ProgressForm"));
     ScoreForm->setObjectName(QStringLiteral("ScoreForm"));
     NameForm->setObjectName(QStringLiteral("NameForm"));
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
+    Pict1Form->setObjectName(QStringLiteral("Pict1Form"));
+    Pict2Form->setObjectName(QStringLiteral("Pict2Form"));
+    SimForm1->setObjectName(QStringLiteral("SimForm1"));
+    SimForm2->setObjectName(QStringLiteral("SimForm2"));
     TestForm->setDialogs(NameForm.get(), ProgressForm.get(), AboutForm.get());
     TestForm->setScoreDisplay(ScoreForm.get());
+    TestForm->setExhibits(Pict1Form.get(), Pict2Form.get());
+    TestForm->setSimulations(SimForm1.get(), SimForm2.get());
 } catch (...) {
     current = nullptr;
     throw;
@@ -39,6 +53,10 @@ AppForms::AppForms() try {
 
 AppForms::~AppForms() {
     // Later windows may refer to earlier ones: destroyed in reverse order of creation.
+    SimForm2.reset();
+    SimForm1.reset();
+    Pict2Form.reset();
+    Pict1Form.reset();
     AboutForm.reset();
     NameForm.reset();
     ScoreForm.reset();

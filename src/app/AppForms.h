@@ -11,6 +11,10 @@ class TProgressForm;
 class TScoreForm;
 class TNameForm;
 class TAboutForm;
+class TPict1Form;
+class TPict2Form;
+class TSimForm1;
+class TSimForm2;
 
 // Creates every window of the program once, in start-up order, and keeps them until the
 // end; the rest of the program reaches them here. Tests create a fresh set per test.
@@ -37,4 +41,8 @@ public:
     std::unique_ptr<TScoreForm> ScoreForm;
     std::unique_ptr<TNameForm> NameForm;
     std::unique_ptr<TAboutForm> AboutForm;
+    std::unique_ptr<TPict1Form> Pict1Form;
+    std::unique_ptr<TPict2Form> Pict2Form;
+    std::unique_ptr<TSimForm1> SimForm1;
+    std::unique_ptr<TSimForm2> SimForm2;
 };

@@ -68,6 +68,7 @@ void TTestForm::BeginExam() {
     m_namePreset.minutes = DefaultTime;
     if (!askCandidate())
         return;
+    ResetSimulations();
     StartPreparedExam([this] {
         dtQSet->setFiltered(true);
         dtQSet->open();
@@ -83,6 +84,7 @@ void TTestForm::RandActExecute() {
     // The minutes are not preset: the dialog keeps what it showed last.
     if (!askCandidate())
         return;
+    ResetSimulations();
     StartPreparedExam([this] {
         dtQSet->setFiltered(true);
         dtQSet->open();

@@ -168,6 +168,12 @@ void TTestForm::connectResponses() {
             ErrorGuard::guarded(this, &TTestForm::MarkBoxClick));
     connect(LearnButton, &QPushButton::clicked, this,
             ErrorGuard::guarded(this, &TTestForm::LearnButtonClick));
+    connect(Item->ExhBtnA, &QPushButton::clicked, this,
+            ErrorGuard::guarded(this, &TTestForm::ExhBtnAClick));
+    connect(Item->ExhBtnB, &QPushButton::clicked, this,
+            ErrorGuard::guarded(this, &TTestForm::ExhBtnBClick));
+    connect(Item->SPButton, &QPushButton::clicked, this,
+            ErrorGuard::guarded(this, &TTestForm::SPButtonClick));
     // The menu bar stays reachable from the keyboard when an item's "&f." takes Alt+F.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] {

@@ -22,6 +22,11 @@ class QScrollArea;
 class ShapeButton;
 class TProgressForm;
 class TAboutForm;
+class ExhibitForm;
+class TPict1Form;
+class TPict2Form;
+class TSimForm1;
+class TSimForm2;
 struct ItemArea;
 class ScoreDisplay;
 
@@ -37,6 +42,8 @@ public:
 
     // The windows this one shows; set once by the program after creating them.
     void setDialogs(TNameForm* nameForm, TProgressForm* progressForm, TAboutForm* aboutForm);
+    void setExhibits(TPict1Form* pict1Form, TPict2Form* pict2Form);
+    void setSimulations(TSimForm1* simForm1, TSimForm2* simForm2);
 
     Session Mirelle;
     Table* dtQSet = nullptr;
@@ -118,6 +125,13 @@ public:
     void MarkBoxClick();
     void CheckAnswer();
     void LearnButtonClick();
+    // Exhibits: the picture of PICT1 or PICT2 in its window, in every mode.
+    void ExhBtnAClick();
+    void ExhBtnBClick();
+    // Simulations: the window of Q_SIM; while testing, the attempt's outcome is recorded.
+    void SPButtonClick();
+    // The starting arrangement in both simulation windows, for a new exam from the bank.
+    void ResetSimulations();
     // The response record of the current item, or null when there is none.
     ItemState* currentItemState();
 
@@ -180,11 +194,16 @@ private:
     void StartPreparedExam(const std::function<ExamRange()>& prepare);
     // Shows the name dialog; on OK takes the name and minutes from it.
     bool askCandidate();
+    void ShowExhibit(const QString& field, ExhibitForm* window);
 
     ItemStateArray& m_itemState;
     TNameForm* m_nameForm = nullptr;
     TProgressForm* m_progressForm = nullptr;
     TAboutForm* m_aboutForm = nullptr;
+    TPict1Form* m_pict1Form = nullptr;
+    TPict2Form* m_pict2Form = nullptr;
+    TSimForm1* m_simForm1 = nullptr;
+    TSimForm2* m_simForm2 = nullptr;
     ScoreDisplay* m_scoreDisplay = nullptr;
     NameDialogPreset m_namePreset;
     std::function<QDate()> m_today = Clock::system().today;

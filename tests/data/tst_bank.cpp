@@ -95,6 +95,28 @@ private slots:
         QCOMPARE(QImage(m_app.filePath(QStringLiteral("tarnwick-logo.bmp"))).size(),
                  QSize(221, 48));
     }
+
+    // The explanation of a simulation names what its window requires, and nothing the window
+    // no longer offers (row A of the subnet window once asked for 255.0.0.0).
+    void simulationExplanationsMatchTheirWindows() {
+        const std::map<QString, QStringList> required = {
+            {QStringLiteral("SIM1"),
+             {"LPQ", "TCP/IP Printing Service", "LPR", "LPD Service", "TCP port 515"}},
+            {QStringLiteral("SIM2"),
+             {"255.255.0.0", "255.255.255.240", "255.255.252.0", "255.255.255.252"}},
+        };
+        int checked = 0;
+        for (const BankItem& item : m_items) {
+            if (!required.count(item.simulation))
+                continue;
+            for (const QString& text : required.at(item.simulation))
+                QVERIFY2(item.explanation.contains(text),
+                         qPrintable(item.simulation + u' ' + text));
+            QVERIFY(!item.explanation.contains(QStringLiteral("255.0.0.0")));
+            ++checked;
+        }
+        QCOMPARE(checked, 2);
+    }
 };
 
 QTEST_MAIN(BankTest)

@@ -96,16 +96,18 @@ QImage printNetwork(RenderNotes& notes) {
     const Figure figure = printNetworkDiagram();
     DiagramPainter(figure, notes).paint(p);
 
-    // What goes into each slot, on the side facing the computer it belongs to.
+    // What goes into each slot, on the side facing the computer it belongs to. The two by the
+    // server say what only one component is: the network component that is added to the server,
+    // and the service that listens for the jobs.
     struct Caption {
         QString text;
         bool below;
     };
     const Caption captions[] = {
         {QStringLiteral("Check the print queue from this host"), true},
-        {QStringLiteral("Let remote hosts print to this server"), true},
+        {QStringLiteral("Network component added to this server"), true},
         {QStringLiteral("Send print jobs from this host"), false},
-        {QStringLiteral("Receive jobs from remote hosts"), false},
+        {QStringLiteral("Service listening on TCP port 515"), false},
     };
     constexpr int margin = 4;
     constexpr int captionHeight = 15;

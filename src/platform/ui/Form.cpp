@@ -1,6 +1,10 @@
 #include "platform/ui/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
 Form::Form(QWidget* parent) : QDialog(parent) {}
 
@@ -14,6 +18,30 @@ void Form::setModalResult(int result) {
     m_modalResult = result;
     if (result != mrNone)
         close();
+}
+
+QRect Form::availableScreenArea() {
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QMargins Form::frameMargins() const {
+    if (const QWindow* handle = windowHandle()) {
+        const QMargins known = handle->frameMargins();
+        if (!known.isNull())
+            return known;
+    }
+    const int border = 4;
+    return QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
+                    border);
+}
+
+void Form::centreOnScreen() {
+    const QRect available = availableScreenArea();
+    const QSize outer = size().grownBy(frameMargins());
+    move(available.x() + (available.width() - outer.width()) / 2,
+         available.y() + (available.height() - outer.height()) / 2);
 }
 
 void Form::keepFocusVisible(QWidget* preferred) {

@@ -18,6 +18,15 @@ public:
     // Main windows are left through their own commands, never by Escape.
     void setClosesOnEscape(bool on) { m_closesOnEscape = on; }
 
+    // The screen area a window of the program may take: that of the screen the candidate
+    // works on (the active window's), less the task bars.
+    static QRect availableScreenArea();
+    // The window manager's frame around the client area; until the window has been shown the
+    // style's title bar and a thin border stand in for it.
+    QMargins frameMargins() const;
+    // Places the window, frame included, in the middle of the available screen area.
+    void centreOnScreen();
+
 protected:
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() {}
