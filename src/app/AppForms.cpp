@@ -5,6 +5,9 @@
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
+#include "grading/ItemPrintout.h"
+#include "grading/NoteUnit.h"
+#include "grading/ReviewUnit.h"
 #include "grading/ScoreUnit.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
@@ -24,14 +27,21 @@ AppForms::AppForms() try {
     ScoreForm = std::make_unique<TScoreForm>(TestForm.get());
     NameForm = std::make_unique<TNameForm>();
     AboutForm = std::make_unique<TAboutForm>();
+    ReviewForm = std::make_unique<TReviewForm>(TestForm.get());
+    NoteForm = std::make_unique<TNoteForm>(TestForm.get());
+    ItemReport = std::make_unique<ItemPrintout>(TestForm.get());
     MainForm->setObjectName(QStringLiteral("MainForm"));
     TestForm->setObjectName(QStringLiteral("TestForm"));
     ProgressForm->setObjectName(QStringLiteral("ProgressForm"));
     ScoreForm->setObjectName(QStringLiteral("ScoreForm"));
     NameForm->setObjectName(QStringLiteral("NameForm"));
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
+    ReviewForm->setObjectName(QStringLiteral("ReviewForm"));
+    NoteForm->setObjectName(QStringLiteral("NoteForm"));
+    ItemReport->setObjectName(QStringLiteral("ItemReport"));
     TestForm->setDialogs(NameForm.get(), ProgressForm.get(), AboutForm.get());
     TestForm->setScoreDisplay(ScoreForm.get());
+    TestForm->setGradingWindows(ReviewForm.get(), NoteForm.get(), ItemReport.get());
 } catch (...) {
     current = nullptr;
     throw;
@@ -39,6 +49,10 @@ AppForms::AppForms() try {
 
 AppForms::~AppForms() {
     // Later windows may refer to earlier ones: destroyed in reverse order of creation.
+    TestForm->setGradingWindows(nullptr, nullptr, nullptr);
+    ItemReport.reset();
+    NoteForm.reset();
+    ReviewForm.reset();
     AboutForm.reset();
     NameForm.reset();
     ScoreForm.reset();

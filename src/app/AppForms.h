@@ -11,6 +11,9 @@ class TProgressForm;
 class TScoreForm;
 class TNameForm;
 class TAboutForm;
+class TReviewForm;
+class TNoteForm;
+class ItemPrintout;
 
 // Creates every window of the program once, in start-up order, and keeps them until the
 // end; the rest of the program reaches them here. Tests create a fresh set per test.
@@ -37,4 +40,8 @@ public:
     std::unique_ptr<TScoreForm> ScoreForm;
     std::unique_ptr<TNameForm> NameForm;
     std::unique_ptr<TAboutForm> AboutForm;
+    std::unique_ptr<TReviewForm> ReviewForm;
+    std::unique_ptr<TNoteForm> NoteForm;
+    // The page of Print this item.
+    std::unique_ptr<ItemPrintout> ItemReport;
 };
