@@ -83,7 +83,8 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
     };
     // Pixel sizes are screen pixels at 96 per inch.
     const qreal pixelScale = dotsPerMm * 25.4 / 96.0;
-    const qreal limit = bottomMm > 0 ? bottomMm * dotsPerMm : std::numeric_limits<qreal>::max();
+    const qreal noLimit = std::numeric_limits<qreal>::max();
+    const qreal pageLimit = bottomMm > 0 ? bottomMm * dotsPerMm : noLimit;
     bool cut = false;
     // How far each element moved down, and how far each memo grew past its height, in mm.
     QHash<QString, qreal> shiftOf;
@@ -105,6 +106,9 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
         const qreal shift =
             followed == m_follows.cend() ? 0 : shiftOf.value(*followed) + growthOf.value(*followed);
         shiftOf.insert(name, shift);
+        // Only what grows or moves can reach past the limit; the rest stands where placed.
+        const bool moves = followed != m_follows.cend() || std::holds_alternative<Memo>(element);
+        const qreal limit = moves ? pageLimit : noLimit;
         std::visit(Overloaded{
                        [&](const Label& label) {
                            if (rect(label.mm.translated(0, shift)).bottom() > limit) {
