@@ -66,6 +66,7 @@ TReviewForm::TReviewForm(TTestForm* testForm, QWidget* parent)
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setMouseTracking(true);
+    ListView1->viewport()->setMouseTracking(true);
     ListView1->setFont(PixelFont("MS Sans Serif", 13));
     ListView1->setAccessibleName(tr("Items"));
     ListView1->installEventFilter(this);

@@ -11,9 +11,11 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TestBank.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -211,6 +213,22 @@ private slots:
             QTest::keyClick(list.ListView1, Qt::Key_Escape);
         });
         QCOMPARE(exam().recNo(), 2);
+    }
+
+    // Hot tracking: the entry under the resting pointer becomes the selected one.
+    void pointerRestingSelects() {
+        withList([&](TReviewForm& list) {
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            const QRect rect = list.ListView1->visualItemRect(list.ListView1->item(3));
+            QWidget* viewport = list.ListView1->viewport();
+            QMouseEvent move(QEvent::MouseMove, rect.center(), viewport->mapToGlobal(rect.center()),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTRY_VERIFY(list.ListView1->item(3)->isSelected());
+            QVERIFY(list.BitBtn2->isEnabled());
+            list.BitBtn2->click();
+        });
+        QCOMPARE(exam().recNo(), 4);
     }
 
     // In review: correct or incorrect, the candidate's own letters, never a mark.
