@@ -5,6 +5,9 @@
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
+#include "grading/ItemPrintout.h"
+#include "grading/NoteUnit.h"
+#include "grading/ReviewUnit.h"
 #include "grading/ScoreUnit.h"
 #include "items/PictUnit1.h"
 #include "items/PictUnit2.h"
@@ -27,6 +30,9 @@ AppForms::AppForms() try {
     ProgressForm = std::make_unique<TProgressForm>();
     ScoreForm = std::make_unique<TScoreForm>(TestForm.get());
     NameForm = std::make_unique<TNameForm>();
+    ReviewForm = std::make_unique<TReviewForm>(TestForm.get());
+    NoteForm = std::make_unique<TNoteForm>(TestForm.get());
+    ItemReport = std::make_unique<ItemPrintout>(TestForm.get());
     AboutForm = std::make_unique<TAboutForm>();
     Pict1Form = std::make_unique<TPict1Form>();
     Pict2Form = std::make_unique<TPict2Form>();
@@ -37,6 +43,9 @@ AppForms::AppForms() try {
     ProgressForm->setObjectName(QStringLiteral("ProgressForm"));
     ScoreForm->setObjectName(QStringLiteral("ScoreForm"));
     NameForm->setObjectName(QStringLiteral("NameForm"));
+    ReviewForm->setObjectName(QStringLiteral("ReviewForm"));
+    NoteForm->setObjectName(QStringLiteral("NoteForm"));
+    ItemReport->setObjectName(QStringLiteral("ItemReport"));
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
     Pict1Form->setObjectName(QStringLiteral("Pict1Form"));
     Pict2Form->setObjectName(QStringLiteral("Pict2Form"));
@@ -46,6 +55,7 @@ AppForms::AppForms() try {
     TestForm->setScoreDisplay(ScoreForm.get());
     TestForm->setExhibits(Pict1Form.get(), Pict2Form.get());
     TestForm->setSimulations(SimForm1.get(), SimForm2.get());
+    TestForm->setGradingWindows(ReviewForm.get(), NoteForm.get(), ItemReport.get());
 } catch (...) {
     current = nullptr;
     throw;
@@ -58,6 +68,10 @@ AppForms::~AppForms() {
     Pict2Form.reset();
     Pict1Form.reset();
     AboutForm.reset();
+    TestForm->setGradingWindows(nullptr, nullptr, nullptr);
+    ItemReport.reset();
+    NoteForm.reset();
+    ReviewForm.reset();
     NameForm.reset();
     ScoreForm.reset();
     ProgressForm.reset();

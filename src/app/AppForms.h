@@ -11,6 +11,9 @@ class TProgressForm;
 class TScoreForm;
 class TNameForm;
 class TAboutForm;
+class TReviewForm;
+class TNoteForm;
+class ItemPrintout;
 class TPict1Form;
 class TPict2Form;
 class TSimForm1;
@@ -40,6 +43,10 @@ public:
     std::unique_ptr<TProgressForm> ProgressForm;
     std::unique_ptr<TScoreForm> ScoreForm;
     std::unique_ptr<TNameForm> NameForm;
+    std::unique_ptr<TReviewForm> ReviewForm;
+    std::unique_ptr<TNoteForm> NoteForm;
+    // The page of Print this item.
+    std::unique_ptr<ItemPrintout> ItemReport;
     std::unique_ptr<TAboutForm> AboutForm;
     std::unique_ptr<TPict1Form> Pict1Form;
     std::unique_ptr<TPict2Form> Pict2Form;

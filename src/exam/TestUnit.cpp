@@ -5,6 +5,7 @@
 #include "core/ScoreDisplay.h"
 #include "core/Tables.h"
 #include "exam/AboutUnit.h"
+#include "exam/GradingWindows.h"
 #include "items/ItemArea.h"
 #include "items/LPositionsUnit.h"
 #include "platform/ui/AppMessageBox.h"
@@ -189,11 +190,20 @@ void TTestForm::setDialogs(TNameForm* nameForm, TProgressForm* progressForm,
     m_aboutForm = aboutForm;
 }
 
+void TTestForm::setGradingWindows(ItemsReviewList* reviewList, NoteWindow* noteWindow,
+                                  ItemPrinter* itemPrinter) {
+    m_reviewList = reviewList;
+    m_noteWindow = noteWindow;
+    m_itemPrinter = itemPrinter;
+}
+
 void TTestForm::buildMenus() {
     MainMenu = new QMenuBar(this);
     FileMenu = MainMenu->addMenu(tr("&File"));
     OptionsItem = FileMenu->addAction(tr("&Options..."));
     PrintItem = FileMenu->addAction(tr("&Print this item"));
+    connect(PrintItem, &QAction::triggered, this,
+            ErrorGuard::guarded(this, &TTestForm::Print1Click));
     FileMenu->addSeparator();
     ExitItem = FileMenu->addAction(tr("E&xit"));
     connect(ExitItem, &QAction::triggered, this, [this] { close(); });
@@ -347,8 +357,8 @@ void TTestForm::buildButtonBar() {
         {&PrevButton, tr("&< Previous Item"), 4, 109, &TTestForm::PrevButtonClick},
         {&NextButton, tr("Next Item &>"), 116, 109, &TTestForm::NextButtonClick},
         {&LearnButton, tr("&Learn Now"), 236, 93, nullptr},
-        {&Button1, tr("Items &Review"), 332, 93, nullptr},
-        {&NoteButton, tr("&Note"), 428, 93, nullptr},
+        {&Button1, tr("Items &Review"), 332, 93, &TTestForm::Button1Click},
+        {&NoteButton, tr("&Note"), 428, 93, &TTestForm::NoteButtonClick},
         {&GradeButton, tr("&Grade Now"), 533, 93, &TTestForm::GradeButtonClick},
         {&Button3, tr("E&xit Exam"), 629, 93, &TTestForm::Button3Click},
     };
@@ -545,6 +555,53 @@ void TTestForm::BeginReview() {
     ReviewControls();
     LearnButton->setEnabled(false);
     dtCurrentSet->first();
+}
+
+void TTestForm::Button1Click() {
+    if (!m_reviewList)
+        return;
+    if (ExamMode == Testing)
+        FillProgressList();
+    else if (ExamMode == Reviewing)
+        FillResultList();
+    m_reviewList->showList();
+}
+
+void TTestForm::FillProgressList() {
+    if (m_reviewList)
+        m_reviewList->fillList(ReviewEntries(m_itemState, false), false);
+}
+
+void TTestForm::FillResultList() {
+    if (m_reviewList)
+        m_reviewList->fillList(ReviewEntries(m_itemState, true), true);
+}
+
+void TTestForm::GoToItem(int recNo) {
+    dtCurrentSet->setRecNo(recNo);
+}
+
+QString TTestForm::NoteItemLine() const {
+    return ExamTitle + QStringLiteral(",  ") + tr("Item ID: ") +
+           QString::number(dtCurrentSet->integer(Field::QOrNumber));
+}
+
+void TTestForm::NoteButtonClick() {
+    if (m_noteWindow && ExamMode != NoExam)
+        m_noteWindow->showNote(NoteItemLine());
+}
+
+void TTestForm::Print1Click() {
+    if (!m_itemPrinter || ExamMode == NoExam)
+        return;
+    ItemPage page;
+    page.itemText = Item->QText->text();
+    page.examTitle = ExamTitle;
+    page.itemNumber = dtCurrentSet->recNo();
+    for (int n = 0; n < 6; ++n)
+        page.choices[std::size_t(n)] = dtCurrentSet->text(Field::Choice[std::size_t(n)]);
+    page.explanation = dtCurrentSet->text(Field::QExpl);
+    m_itemPrinter->printItem(page);
 }
 
 void TTestForm::AboutClick() {

@@ -29,6 +29,9 @@ class TSimForm1;
 class TSimForm2;
 struct ItemArea;
 class ScoreDisplay;
+class ItemsReviewList;
+class NoteWindow;
+class ItemPrinter;
 
 // The exam window: it owns the table session and the three table handles, offers the exam
 // commands, walks the candidate through the current exam and closes it.
@@ -151,6 +154,21 @@ public:
     void GradeButtonClick();
     void GradeExam();
     void setScoreDisplay(ScoreDisplay* display) { m_scoreDisplay = display; }
+    // The review list, the note window and the item printout; set once by the program.
+    void setGradingWindows(ItemsReviewList* reviewList, NoteWindow* noteWindow,
+                           ItemPrinter* itemPrinter);
+
+    // Items review.
+    void Button1Click();
+    void FillProgressList();
+    void FillResultList();
+    // Shows item `recNo` of the exam (counted from 1) in the current mode.
+    void GoToItem(int recNo);
+    // Notes and the printout.
+    void NoteButtonClick();
+    // The item line of the note window: the exam title and the item's bank number.
+    QString NoteItemLine() const;
+    void Print1Click();
     // The exam clock's time and the date the name dialog shows.
     void setClock(const Clock& clock);
     void AboutClick();
@@ -205,6 +223,9 @@ private:
     TSimForm1* m_simForm1 = nullptr;
     TSimForm2* m_simForm2 = nullptr;
     ScoreDisplay* m_scoreDisplay = nullptr;
+    ItemsReviewList* m_reviewList = nullptr;
+    NoteWindow* m_noteWindow = nullptr;
+    ItemPrinter* m_itemPrinter = nullptr;
     NameDialogPreset m_namePreset;
     std::function<QDate()> m_today = Clock::system().today;
     int m_questionCount = 0; // of a random exam, as confirmed in the name dialog

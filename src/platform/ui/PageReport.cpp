@@ -8,14 +8,56 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
+#include <limits>
+#include <memory>
 
 namespace {
+
+// A memo's text broken into lines at its width, in device units from the memo's top.
+struct MemoLines {
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    std::vector<std::pair<QTextLine, qreal>> lines; // each line and its top
+    qreal height = 0;
+};
+
+MemoLines layOutMemo(const QString& text, const QFont& font, QPaintDevice* device, qreal width) {
+    MemoLines memo;
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const qreal spacing = QFontMetricsF(font, device).lineSpacing();
+    for (const QString& paragraph : plain.split(u'\n')) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font, device);
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        bool any = false;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+            memo.lines.emplace_back(line, memo.height);
+            memo.height += std::max(line.height(), spacing);
+            any = true;
+        }
+        layout->endLayout();
+        if (!any)
+            memo.height += spacing; // an empty line still takes its place
+        memo.paragraphs.push_back(std::move(layout));
+    }
+    return memo;
+}
+
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 void PageReport::add(const QString& name, Element element) {
     m_elements.append({name, std::move(element)});
+}
+
+void PageReport::follow(const QString& element, const QString& memo) {
+    m_follows.insert(element, memo);
 }
 
 template <class T> T& PageReport::element(const QString& name) {
@@ -41,54 +83,94 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
     };
     // Pixel sizes are screen pixels at 96 per inch.
     const qreal pixelScale = dotsPerMm * 25.4 / 96.0;
+    const qreal noLimit = std::numeric_limits<qreal>::max();
+    const qreal pageLimit = bottomMm > 0 ? bottomMm * dotsPerMm : noLimit;
+    bool cut = false;
+    // How far each element moved down, and how far each memo grew past its height, in mm.
+    QHash<QString, qreal> shiftOf;
+    QHash<QString, qreal> growthOf;
+    auto drawLabel = [&](const Label& label, qreal shift) {
+        const QRectF box = rect(label.mm.translated(0, shift));
+        if (label.background.isValid())
+            painter.fillRect(box, label.background);
+        painter.setFont(label.font);
+        painter.setPen(label.color);
+        const QString text = label.elide == Qt::ElideNone
+                                 ? label.text
+                                 : QFontMetricsF(label.font, painter.device())
+                                       .elidedText(label.text, label.elide, box.width());
+        painter.drawText(box, int(label.alignment) | Qt::TextDontClip, text);
+    };
     for (const auto& [name, element] : m_elements) {
+        const auto followed = m_follows.constFind(name);
+        const qreal shift =
+            followed == m_follows.cend() ? 0 : shiftOf.value(*followed) + growthOf.value(*followed);
+        shiftOf.insert(name, shift);
+        // Only what grows or moves can reach past the limit; the rest stands where placed.
+        const bool moves = followed != m_follows.cend() || std::holds_alternative<Memo>(element);
+        const qreal limit = moves ? pageLimit : noLimit;
         std::visit(Overloaded{
                        [&](const Label& label) {
-                           if (label.background.isValid())
-                               painter.fillRect(rect(label.mm), label.background);
-                           painter.setFont(label.font);
-                           painter.setPen(label.color);
-                           const QRectF box = rect(label.mm);
-                           const QString text =
-                               label.elide == Qt::ElideNone
-                                   ? label.text
-                                   : QFontMetricsF(label.font, painter.device())
-                                         .elidedText(label.text, label.elide, box.width());
-                           painter.drawText(box, int(label.alignment) | Qt::TextDontClip, text);
+                           if (rect(label.mm.translated(0, shift)).bottom() > limit) {
+                               cut = true;
+                               return;
+                           }
+                           drawLabel(label, shift);
                        },
                        [&](const Memo& memo) {
                            // Wrapped at its width; it grows downward to hold the whole text.
-                           painter.setFont(memo.font);
+                           const QRectF box = rect(memo.mm.translated(0, shift));
+                           const MemoLines lines =
+                               layOutMemo(memo.text, memo.font, painter.device(), box.width());
+                           growthOf.insert(
+                               name, std::max(0.0, lines.height / dotsPerMm - memo.mm.height()));
                            painter.setPen(memo.color);
-                           painter.drawText(rect(memo.mm),
-                                            Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop |
-                                                Qt::TextDontClip,
-                                            memo.text);
+                           for (const auto& [line, top] : lines.lines) {
+                               if (box.top() + top + line.height() > limit) {
+                                   cut = true;
+                                   break;
+                               }
+                               line.draw(&painter, QPointF(box.left(), box.top() + top));
+                           }
                        },
                        [&](const Rule& rule) {
+                           const qreal y = (rule.mm.y() + shift) * dotsPerMm;
+                           if (y > limit) {
+                               cut = true;
+                               return;
+                           }
                            painter.setPen(QPen(Qt::black, rule.points / 72.0 * 25.4 * dotsPerMm));
-                           painter.drawLine(QPointF(rule.mm.x(), rule.mm.y()) * dotsPerMm,
-                                            QPointF(rule.mm.x() + rule.widthMm, rule.mm.y()) *
-                                                dotsPerMm);
+                           painter.drawLine(QPointF(rule.mm.x() * dotsPerMm, y),
+                                            QPointF((rule.mm.x() + rule.widthMm) * dotsPerMm, y));
                        },
                        [&](const Frame& frame) {
+                           const QRectF box = rect(frame.mm.translated(0, shift));
+                           if (box.bottom() > limit) {
+                               cut = true;
+                               return;
+                           }
                            painter.setPen(QPen(Qt::black, 0.25 * dotsPerMm));
+                           painter.setBrush(frame.fill.isValid() ? QBrush(frame.fill) : QBrush());
+                           painter.drawRect(box);
                            painter.setBrush(Qt::NoBrush);
-                           painter.drawRect(rect(frame.mm));
                        },
                        [&](const DateField& date) {
                            painter.setFont(date.font);
                            painter.setPen(Qt::black);
-                           painter.drawText(rect(date.mm), int(date.alignment) | Qt::TextDontClip,
+                           painter.drawText(rect(date.mm.translated(0, shift)),
+                                            int(date.alignment) | Qt::TextDontClip,
                                             QLocale().toString(today(), QLocale::ShortFormat));
                        },
                        [&](const Chart& chart) {
                            if (chart.data)
-                               PaintBarChart(painter, rect(chart.mm), *chart.data, pixelScale);
+                               PaintBarChart(painter, rect(chart.mm.translated(0, shift)),
+                                             *chart.data, pixelScale);
                        },
                    },
                    element);
     }
+    if (cut && !overflowNote.text.isEmpty())
+        drawLabel(overflowNote, 0);
 }
 
 bool PageReport::writePdf(const QString& path) const {

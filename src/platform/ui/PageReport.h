@@ -46,6 +46,8 @@ public:
     };
     struct Frame {
         QRectF mm;
+        // Filled frames hide what was drawn under them; invalid means transparent.
+        QColor fill = QColor();
     };
     struct DateField {
         QRectF mm;
@@ -64,7 +66,15 @@ public:
     QSizeF pageMm{210, 296};
     qreal marginMm = 6.35;
 
+    // Nothing is drawn below this line (0: the whole page). A memo reaching past it ends with
+    // its last whole line, and `overflowNote` is printed instead of what was left out.
+    qreal bottomMm = 0;
+    Label overflowNote;
+
     void add(const QString& name, Element element);
+    // The element moves down by as much as the memo grows past its height (and by as much
+    // as that memo itself was moved).
+    void follow(const QString& element, const QString& memo);
     // The label or memo of that name; its text is set at run time.
     Label& label(const QString& name);
     Memo& memo(const QString& name);
@@ -82,4 +92,5 @@ private:
     QTransform fitOnPaper(QPageLayout paper, qreal dotsPerMm) const;
 
     QList<std::pair<QString, Element>> m_elements;
+    QHash<QString, QString> m_follows;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/ItemState.h"
+
+#include <QList>
+#include <QString>
+
+// One line of the items review list: the item's number and selected letters, and its icon.
+struct ReviewEntry {
+    enum Icon { Incomplete = 0, Complete = 1, Marked = 2, Incorrect = 3 };
+    QString caption;
+    Icon icon = Incomplete;
+};
+
+// The entries of every item in exam order. While testing the icon tells marked, answered or
+// not; while reviewing correct (the Complete icon) or incorrect, never marked.
+inline QList<ReviewEntry> ReviewEntries(const ItemStateArray& items, bool reviewing) {
+    QList<ReviewEntry> entries;
+    entries.reserve(qsizetype(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ItemState& item = items[i];
+        ReviewEntry entry;
+        entry.caption = QString::number(i + 1) + QStringLiteral("  ");
+        bool answered = false;
+        for (int n = 0; n < 6; ++n) {
+            if (item.choice(n)) {
+                entry.caption += QChar(u'A' + n);
+                answered = true;
+            }
+        }
+        if (reviewing)
+            entry.icon = item.Correct ? ReviewEntry::Complete : ReviewEntry::Incorrect;
+        else if (item.Marked)
+            entry.icon = ReviewEntry::Marked;
+        else
+            entry.icon = answered ? ReviewEntry::Complete : ReviewEntry::Incomplete;
+        entries.append(entry);
+    }
+    return entries;
+}
