@@ -41,7 +41,7 @@ Q_DECLARE_METATYPE(ReviewEntry::Icon)
 // The items review list and the candidate's notes, through the real exam window.
 class ReviewTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ExamWindow> m_window;
     TTestForm* m_form = nullptr;
 
@@ -87,17 +87,20 @@ class ReviewTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        Startup::substituteFonts();
-        TestBank::writeTables(m_folder.path(), TestBank::items(20, {1}));
-    }
+    void initTestCase() { Startup::substituteFonts(); }
     void init() {
-        m_window = std::make_unique<ExamWindow>(m_folder.path());
+        // A fresh bank for every test: notes saved by one must not meet the next.
+        m_folder = std::make_unique<QTemporaryDir>();
+        TestBank::writeTables(m_folder->path(), TestBank::items(20, {1}));
+        m_window = std::make_unique<ExamWindow>(m_folder->path());
         m_form = m_window->form();
         m_window->startExam(&TTestForm::Action1Execute);
         QCOMPARE(exam().recordCount(), 20);
     }
-    void cleanup() { m_window.reset(); }
+    void cleanup() {
+        m_window.reset();
+        m_folder.reset();
+    }
 
     void entries_data() {
         QTest::addColumn<ItemState>("item");
@@ -330,7 +333,10 @@ private slots:
     void failedBankStep() {
         MessageBoxRecorder boxes;
         exam().setRecNo(1);
+        // Earlier tests leave notes in the bank, and the exam's order is random.
+        const QString before = exam().text(Field::UMemo);
         withNote([&](TNoteForm& window) {
+            window.DBMemo1->moveCursor(QTextCursor::End);
             QTest::keyClicks(window.DBMemo1, QStringLiteral("lost?"));
             m_form->dtQSet->close();
             window.SaveButton->click();
@@ -339,7 +345,7 @@ private slots:
             QVERIFY(window.SaveButton->isEnabled());
             QVERIFY(window.CancelButton->isEnabled());
         });
-        QCOMPARE(exam().text(Field::UMemo), QStringLiteral("lost?"));
+        QCOMPARE(exam().text(Field::UMemo), before + QStringLiteral("lost?"));
     }
 };
 
