@@ -54,8 +54,9 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    // Without a visible record the table is at both ends, whatever the last move was.
+    bool eof() const { return m_eof || m_visible.empty(); }
+    bool bof() const { return m_bof || m_visible.empty(); }
 
     int recNo() const;
     void setRecNo(int recNo);

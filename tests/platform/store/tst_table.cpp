@@ -209,6 +209,44 @@ private slots:
         users->emptyTable();
     }
 
+    // With no record visible, a table is at both ends, however it came to be empty.
+    void noVisibleRecordIsBothEnds_data() {
+        QTest::addColumn<bool>("byRollback");
+        QTest::newRow("appends rolled back") << true;
+        QTest::newRow("only record edited out of the filter") << false;
+    }
+    void noVisibleRecordIsBothEnds() {
+        QFETCH(bool, byRollback);
+        std::unique_ptr<Table> t;
+        if (byRollback) {
+            t = table(Tables::currentExam());
+            t->open();
+            t->emptyTable();
+            t->beginTransaction();
+            for (int i = 0; i < 2; ++i) {
+                t->append();
+                t->post();
+            }
+            QVERIFY(!t->eof());
+            t->rollback();
+        } else {
+            BankFile::write(TestBank::items(8, fixtureExams), path(QStringLiteral("edited.DAT")));
+            t = table(Tables::questionBank(), QStringLiteral("edited.DAT"));
+            t->setFilter(QStringLiteral("Q_EXAM_N=3"));
+            t->setFiltered(true);
+            t->open();
+            QCOMPARE(t->recordCount(), 1);
+            t->edit();
+            t->setInteger(QStringLiteral("Q_EXAM_N"), 4);
+            t->post();
+        }
+        QCOMPARE(t->recordCount(), 0);
+        QVERIFY(t->eof());
+        QVERIFY(t->bof());
+        QCOMPARE(t->recNo(), 0);
+        t->close();
+    }
+
     // A COMMIT that fails (here: another reader keeps the file) must still let the rollback
     // undo the appends, in the file and in the table's own list of records.
     void failedCommitRollsBack() {
