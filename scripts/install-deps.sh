@@ -2,7 +2,7 @@
 # Installs the Debian packages the build (and, with "test", the tests) need, if missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
+packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev libssl-dev sqlcipher
           fonts-liberation2 fonts-dejavu-core)
 if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool openbox poppler-utils x11-utils)

@@ -1,5 +1,6 @@
 #include "BankFile.h"
 
+#include "FileReplace.h"
 #include "StoreError.h"
 #include "Table.h"
 #include "Tables.h"
@@ -47,10 +48,10 @@ void write(const QVector<BankItem>& items, const QString& path) {
         bank.commit();
         bank.close();
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path))
-        throw StoreError(
-            QStringLiteral("%1: cannot be replaced").arg(QDir::toNativeSeparators(path)));
+    const QString error = FileReplace::replace(temporary, path);
+    if (!error.isEmpty())
+        throw StoreError(QStringLiteral("%1: cannot be replaced: %2")
+                             .arg(QDir::toNativeSeparators(path), error));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Sqlite.h"
 
+#include "TableKey.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
@@ -25,7 +27,18 @@ void SqliteConnection::close() {
     }
 }
 
-int SqliteConnection::key(const QString& password) {
+int SqliteConnection::keyTable(const QString& password) {
+    const QByteArray key = TableKey::rawKey(password);
+    if (key.isEmpty())
+        return SQLITE_ERROR;
+    const int rc = sqlite3_key(m_db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK)
+        return rc;
+    const QByteArray pageSize = "PRAGMA cipher_page_size=" + QByteArray::number(TableKey::PageSize);
+    return sqlite3_exec(m_db, pageSize.constData(), nullptr, nullptr, nullptr);
+}
+
+int SqliteConnection::keyWithPassword(const QString& password) {
     const QByteArray bytes = password.toUtf8();
     return sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
 }
@@ -61,6 +74,10 @@ void SqliteStatement::bind(int index, const QVariant& value) {
     if (m_stmt && m_prepareResult == SQLITE_OK) {
         if (!value.isValid() || value.isNull()) {
             sqlite3_bind_null(m_stmt, index);
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
+                              SQLITE_TRANSIENT);
         } else if (value.typeId() == QMetaType::QString) {
             const QString text = value.toString();
             sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2),

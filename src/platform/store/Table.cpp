@@ -1,6 +1,8 @@
 #include "Table.h"
 
+#include "FileReplace.h"
 #include "StoreError.h"
+#include "TableKey.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -13,6 +15,10 @@ namespace {
 
 const QByteArray recordsTable = QByteArrayLiteral("records");
 const QByteArray metaTable = QByteArrayLiteral("tarnwick_meta");
+// Format 2: the key derived once with the fixed salt, and the table page size. Format 1
+// files (the file's own salt, key derived on every open, 1 KiB pages) are converted.
+const QString currentFormat = QStringLiteral("2");
+const QString oldFormat = QStringLiteral("1");
 
 QByteArray quoted(const QString& identifier) {
     QByteArray name = identifier.toUtf8();
@@ -111,7 +117,7 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
         throw StoreError(QCoreApplication::translate("Store", "The table file %1 already exists.")
                              .arg(displayPath(path)));
     SqliteConnection connection;
-    if (connection.open(path, true) != SQLITE_OK || connection.key(password) != SQLITE_OK)
+    if (connection.open(path, true) != SQLITE_OK || connection.keyTable(password) != SQLITE_OK)
         throw StoreError(
             QCoreApplication::translate("Store", "The table file %1 cannot be created.")
                 .arg(displayPath(path)));
@@ -129,7 +135,7 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
     QList<QByteArray> script = {
         "BEGIN",
         "CREATE TABLE " + metaTable + "(name TEXT PRIMARY KEY, value TEXT)",
-        "INSERT INTO " + metaTable + " VALUES('format', '1')",
+        "INSERT INTO " + metaTable + " VALUES('format', '" + currentFormat.toLatin1() + "')",
         "CREATE TABLE " + recordsTable + '(' + columns + ')',
     };
     if (!definition.orderField.isEmpty() && !definition.autoIncrementKey)
@@ -150,6 +156,29 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
     }
 }
 
+std::unique_ptr<SqliteConnection> Table::connect(const QString& password, bool currentFormat,
+                                                 int& rc) const {
+    auto connection = std::make_unique<SqliteConnection>();
+    rc = connection->open(m_resolvedPath, false);
+    if (rc != SQLITE_OK)
+        return connection;
+    if (!password.isEmpty()) {
+        rc = currentFormat ? connection->keyTable(password) : connection->keyWithPassword(password);
+        if (rc != SQLITE_OK)
+            return connection;
+    }
+    if (m_exclusive) {
+        SqliteStatement pragma(*connection, "PRAGMA locking_mode=EXCLUSIVE",
+                               m_definition.lockRetry);
+        pragma.step();
+    }
+    // The first read checks the key: a wrong one fails here as "not a database".
+    SqliteStatement probe(*connection, "SELECT count(*) FROM sqlite_master",
+                          m_definition.lockRetry);
+    rc = probe.step();
+    return connection;
+}
+
 void Table::openConnection() {
     const QFileInfo info(m_path);
     m_resolvedPath = info.absoluteFilePath();
@@ -162,33 +191,94 @@ void Table::openConnection() {
     QStringList passwords = m_session.passwords();
     if (passwords.isEmpty())
         passwords.append(QString());
+    const bool current = TableKey::hasCurrentSalt(m_resolvedPath);
     int lastError = SQLITE_NOTADB;
     for (const QString& password : passwords) {
-        auto connection = std::make_unique<SqliteConnection>();
-        int rc = connection->open(m_resolvedPath, false);
-        if (rc != SQLITE_OK) {
-            m_connection = std::move(connection);
-            fail(rc);
+        // A file without a password is not encrypted, so it has no format to convert.
+        const bool convert = !current && !password.isEmpty();
+        int rc = SQLITE_OK;
+        auto connection = connect(password, !convert, rc);
+        if (rc == SQLITE_ROW && convert) {
+            convertOldFormat(std::move(connection), password);
+            connection = connect(password, true, rc);
         }
-        if (!password.isEmpty())
-            connection->key(password);
-        if (m_exclusive) {
-            SqliteStatement pragma(*connection, "PRAGMA locking_mode=EXCLUSIVE",
-                                   m_definition.lockRetry);
-            pragma.step();
-        }
-        SqliteStatement probe(*connection, "SELECT count(*) FROM sqlite_master",
-                              m_definition.lockRetry);
-        rc = probe.step();
         if (rc == SQLITE_ROW) {
             m_connection = std::move(connection);
             return;
         }
+        if ((rc & 0xff) != SQLITE_NOTADB) {
+            m_connection = std::move(connection);
+            fail(rc);
+        }
         lastError = rc;
-        if ((rc & 0xff) != SQLITE_NOTADB)
-            break;
     }
     fail(lastError);
+}
+
+void Table::failConversion(const QString& temporary, const QString& reason) const {
+    if (!temporary.isEmpty())
+        QFile::remove(temporary);
+    throw StoreError(tr("The table file %1 is in an older format and could not be converted: %2.")
+                         .arg(displayPath(m_resolvedPath), reason));
+}
+
+void Table::convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password) {
+    {
+        SqliteStatement meta(*old, "SELECT value FROM " + metaTable + " WHERE name='format'",
+                             m_definition.lockRetry);
+        const int rc = meta.step();
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            fail(rc);
+        if (rc != SQLITE_ROW || meta.columnText(0) != oldFormat)
+            fail(SQLITE_NOTADB);
+    }
+    // Written beside the old file, which stays untouched until the new one is complete.
+    const QString temporary = m_resolvedPath + QStringLiteral(".new");
+    if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
+        failConversion(QString(), tr("%1 is in the way").arg(displayPath(temporary)));
+    {
+        // ATTACH opens with the flags of this connection, which do not create files; an
+        // empty file is an empty database.
+        QFile empty(temporary);
+        if (!empty.open(QIODevice::WriteOnly))
+            failConversion(temporary, empty.errorString());
+    }
+
+    auto run = [&](const QByteArray& sql, const QVariantList& bindings = {}) {
+        int rc;
+        QString reason;
+        {
+            SqliteStatement statement(*old, sql, m_definition.lockRetry);
+            for (int i = 0; i < bindings.size(); ++i)
+                statement.bind(i + 1, bindings[i]);
+            rc = statement.step();
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+                return;
+            reason = old->lastMessage();
+        }
+        old.reset(); // rolls back and lets go of both files
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            QFile::remove(temporary);
+            fail(rc);
+        }
+        failConversion(temporary, reason);
+    };
+    run("ATTACH DATABASE ?1 AS converted KEY ?2",
+        {QVariant(temporary), QVariant(TableKey::rawKey(password))});
+    run("PRAGMA converted.cipher_page_size=" + QByteArray::number(TableKey::PageSize));
+    run("PRAGMA converted.synchronous=FULL");
+    // Exclusive, so that no other program changes the old file while it is copied.
+    run("BEGIN EXCLUSIVE");
+    run("SELECT sqlcipher_export('converted')");
+    run("UPDATE converted." + metaTable + " SET value=?1 WHERE name='format'",
+        {QVariant(currentFormat)});
+    run("COMMIT");
+    run("DETACH DATABASE converted");
+    old.reset();
+    QFile::setPermissions(temporary, QFile::permissions(m_resolvedPath));
+    const QString error = FileReplace::replace(temporary, m_resolvedPath);
+    if (!error.isEmpty())
+        failConversion(temporary, error);
 }
 
 void Table::checkSchema() {
@@ -197,7 +287,7 @@ void Table::checkSchema() {
                              "SELECT value FROM " + metaTable + " WHERE name='format'",
                              m_definition.lockRetry);
         const int rc = meta.step();
-        if (rc != SQLITE_ROW || meta.columnText(0) != u"1") {
+        if (rc != SQLITE_ROW || meta.columnText(0) != currentFormat) {
             if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
                 fail(rc);
             fail(SQLITE_NOTADB);

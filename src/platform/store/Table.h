@@ -110,6 +110,13 @@ private:
     void requireOpen() const;
     void exec(const QByteArray& sql);
     void openConnection();
+    // A connection to the file keyed with the password, and the result of its first read
+    // (SQLITE_ROW when the key fits).
+    std::unique_ptr<SqliteConnection> connect(const QString& password, bool currentFormat,
+                                              int& rc) const;
+    // Rewrites an old-format file in the current format and puts it in the old one's place.
+    void convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password);
+    [[noreturn]] void failConversion(const QString& temporary, const QString& reason) const;
     void checkSchema();
     void acquireExclusiveLock();
     void loadRows();
