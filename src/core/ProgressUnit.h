@@ -3,6 +3,8 @@
 #include "Form.h"
 #include "PrepareUnit.h"
 
+#include <QElapsedTimer>
+
 class QProgressBar;
 
 // The small window shown while an exam set is being built. It cannot be closed by the user.
@@ -23,5 +25,5 @@ protected:
 
 private:
     bool m_running = false;
-    int m_repaintStep = 1;
+    QElapsedTimer m_sincePaint;
 };
