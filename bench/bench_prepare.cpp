@@ -105,7 +105,7 @@ void openKeyed(SqliteConnection& db, const QString& path, int pageSize) {
 
 // The same rows copied by SQLite alone, in random order, into the emptied current exam: the
 // limit of what a preparation can reach with this file format. The exam file is written with
-// the settings the program uses for it.
+// the settings the program uses for it (sync, journal, no zeroing of freed pages).
 double timeRawCopy(const QString& folder, int pageSize = TableKey::PageSize) {
     QElapsedTimer timer;
     timer.start();
@@ -120,6 +120,8 @@ double timeRawCopy(const QString& folder, int pageSize = TableKey::PageSize) {
             "' AS ces KEY \"" + TableKey::rawKey(Tables::Password) + '"',
         "PRAGMA cipher_default_page_size=1024",
         "PRAGMA ces.synchronous=NORMAL",
+        "PRAGMA ces.journal_mode=TRUNCATE",
+        "PRAGMA ces.secure_delete=OFF",
         "BEGIN",
         "DELETE FROM ces.records",
         QByteArray("INSERT INTO ces.records(") + fields + ", Q_OR_NUMBER, U_MEMO) SELECT " +

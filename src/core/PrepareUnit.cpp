@@ -121,10 +121,10 @@ ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
     std::mt19937_64 random = FreshlySeededRandom();
     const std::vector<qint64> drawn = DrawItems(std::move(candidates), picks, random);
 
-    // Opened before it is emptied: the same result, with one key derivation fewer.
+    // Emptied while closed, so the previous exam's records are removed without being read.
     currentExam.setExclusive(true);
-    currentExam.open();
     currentExam.emptyTable();
+    currentExam.open();
 
     if (progress)
         progress->setMaximum(int(drawn.size()));

@@ -79,9 +79,9 @@ void SqliteStatement::bind(int index, const QVariant& value) {
             sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
                               SQLITE_TRANSIENT);
         } else if (value.typeId() == QMetaType::QString) {
-            const QString text = value.toString();
-            sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2),
-                                SQLITE_TRANSIENT);
+            // The files hold UTF-8; Qt converts faster than SQLite would from UTF-16.
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_int64(m_stmt, index, value.toLongLong());
         }
@@ -143,9 +143,8 @@ qint64 SqliteStatement::columnInt(int column) const {
 }
 
 QString SqliteStatement::columnText(int column) const {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, column));
-    const int bytes = sqlite3_column_bytes16(m_stmt, column);
-    return data ? QString::fromUtf16(data, bytes / 2) : QString();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
 
 QVariant SqliteStatement::columnValue(int column) const {

@@ -324,21 +324,37 @@ void Table::acquireExclusiveLock() {
     exec("COMMIT");
 }
 
-void Table::open() {
-    if (isOpen())
-        return;
+void Table::connectFile() {
     openConnection();
     try {
         checkSchema();
-        if (m_filtered && m_filter && !m_columnOf.contains(m_filter->field()))
-            throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
-                                 .arg(m_filterText, displayPath(m_resolvedPath)));
         exec(m_definition.forceFlush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         // Exam preparation fetches items in random order; a page cache large enough for the
         // whole bank decrypts each page once. It grows only as pages are read.
         exec("PRAGMA cache_size=-262144");
-        if (m_exclusive)
+        // Freed pages stay encrypted with the file's key; zeroing them as well doubles the
+        // writes of emptying the current exam.
+        exec("PRAGMA secure_delete=OFF");
+        if (m_exclusive) {
+            // While the file is held, its journal is kept between transactions; emptying
+            // it by truncation spares one sync per commit over zeroing its header.
+            exec("PRAGMA journal_mode=TRUNCATE");
             acquireExclusiveLock();
+        }
+    } catch (...) {
+        m_connection.reset();
+        throw;
+    }
+}
+
+void Table::open() {
+    if (isOpen())
+        return;
+    connectFile();
+    try {
+        if (m_filtered && m_filter && !m_columnOf.contains(m_filter->field()))
+            throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
+                                 .arg(m_filterText, displayPath(m_resolvedPath)));
         loadRows();
     } catch (...) {
         m_selectRecord.reset();
@@ -830,7 +846,11 @@ void Table::deleteRecord() {
 void Table::emptyOpenTable() {
     if (m_state != State::Browse)
         cancel();
-    exec("DELETE FROM " + recordsTable);
+    // A file held exclusively has no records but those listed; with none there is nothing
+    // to write, and no commit to wait for.
+    const bool nothingToRemove = m_exclusive && m_rows.empty() && !m_definition.autoIncrementKey;
+    if (!nothingToRemove)
+        exec("DELETE FROM " + recordsTable);
     if (m_definition.autoIncrementKey)
         exec("DELETE FROM sqlite_sequence WHERE name='records'");
     m_rows.clear();
@@ -842,14 +862,24 @@ void Table::emptyOpenTable() {
 }
 
 void Table::emptyClosedFile() {
-    open();
+    // The records are not listed first: removing a large exam need not read it.
+    connectFile();
     try {
-        emptyOpenTable();
+        SqliteStatement any(*m_connection, "SELECT EXISTS(SELECT 1 FROM " + recordsTable + ')',
+                            m_definition.lockRetry);
+        const int rc = any.step();
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        // An empty file is left unwritten, so there is no commit to wait for.
+        if (any.columnInt(0) != 0)
+            exec("DELETE FROM " + recordsTable);
+        if (m_definition.autoIncrementKey)
+            exec("DELETE FROM sqlite_sequence WHERE name='records'");
     } catch (...) {
-        close();
+        m_connection.reset();
         throw;
     }
-    close();
+    m_connection.reset();
 }
 
 void Table::emptyTable() {

@@ -109,6 +109,8 @@ private:
     [[noreturn]] void fail(int rc, const QString& doing = QString()) const;
     void requireOpen() const;
     void exec(const QByteArray& sql);
+    // Connects to the file, checks its schema and sets the connection up; no records read.
+    void connectFile();
     void openConnection();
     // A connection to the file keyed with the password, and the result of its first read
     // (SQLITE_ROW when the key fits).
