@@ -387,6 +387,7 @@ void Table::close() {
         }
         m_transactionDepth = 0;
     }
+    m_reading = false;
     m_selectRecord.reset();
     m_insertRecord.reset();
     m_connection.reset();
@@ -889,8 +890,25 @@ void Table::emptyTable() {
         emptyClosedFile();
 }
 
+void Table::beginReading() {
+    requireOpen();
+    if (m_reading || m_transactionDepth > 0)
+        return;
+    // Deferred: the read lock is taken by the first read and kept until the end.
+    exec("BEGIN");
+    m_reading = true;
+}
+
+void Table::endReading() {
+    if (!m_reading)
+        return;
+    m_reading = false;
+    exec("COMMIT");
+}
+
 void Table::beginTransaction() {
     requireOpen();
+    endReading();
     // The depth counts only transactions that really began.
     if (m_transactionDepth == 0)
         exec("BEGIN IMMEDIATE");

@@ -74,6 +74,11 @@ public:
     // Removes every record; open or closed. Numbering starts again at 1.
     void emptyTable();
 
+    // Reads until endReading() see one state of the file and lock it once, instead of once
+    // per record: for loops over many records. A transaction begun meanwhile ends it.
+    void beginReading();
+    void endReading();
+
     // Appends inside a transaction are written to disk once, at commit.
     void beginTransaction();
     void commit();
@@ -160,6 +165,7 @@ private:
     QVector<QVariant> m_buffer; // edit and insert
     qint64 m_editRowId = 0;
     int m_transactionDepth = 0;
+    bool m_reading = false;
 
     std::unique_ptr<SqliteStatement> m_selectRecord;
     std::unique_ptr<SqliteStatement> m_insertRecord;

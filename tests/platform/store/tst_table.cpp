@@ -317,6 +317,42 @@ private slots:
         users->close();
     }
 
+    // A reading scope keeps one read lock for all its reads, so another program cannot
+    // commit meanwhile; its end, or a transaction begun inside it, lets go of the lock.
+    void readingScopeHoldsOneReadLock() {
+        const QString file = QStringLiteral("reading.DAT");
+        BankFile::write(TestBank::items(3, {1}), path(file));
+        auto t = table(Tables::questionBank(), file);
+        t->open();
+        SqliteConnection writer;
+        QCOMPARE(writer.open(path(file), false), SQLITE_OK);
+        QCOMPARE(writer.keyTable(Tables::Password), SQLITE_OK);
+        auto tryToWrite = [&] {
+            return sqlite3_exec(writer.handle(), "UPDATE records SET Q_SECT=Q_SECT", nullptr,
+                                nullptr, nullptr);
+        };
+
+        t->beginReading();
+        t->last();
+        QCOMPARE(t->integer(QStringLiteral("Q_ID")), 3);
+        QCOMPARE(tryToWrite(), SQLITE_BUSY);
+        t->endReading();
+        QCOMPARE(tryToWrite(), SQLITE_OK);
+
+        t->beginReading();
+        t->first();
+        QCOMPARE(t->integer(QStringLiteral("Q_ID")), 1);
+        t->beginTransaction();
+        t->append();
+        t->setInteger(QStringLiteral("Q_ID"), 4);
+        t->post();
+        t->commit();
+        QCOMPARE(tryToWrite(), SQLITE_OK);
+        t->close();
+        t->open();
+        QCOMPARE(t->recordCount(), 4);
+    }
+
     void exclusiveOpenIsHeldAgainstAnotherProcess() {
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(),
