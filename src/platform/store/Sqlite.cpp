@@ -79,9 +79,14 @@ void SqliteStatement::bind(int index, const QVariant& value) {
             sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
                               SQLITE_TRANSIENT);
         } else if (value.typeId() == QMetaType::QString) {
-            // The files hold UTF-8; Qt converts faster than SQLite would from UTF-16.
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            // The files hold UTF-8; Qt converts faster than SQLite would from UTF-16. The
+            // statement keeps the bytes until the parameter is bound again, so SQLite need
+            // not copy them.
+            if (m_texts.size() < index)
+                m_texts.resize(index);
+            m_texts[index - 1] = value.toString().toUtf8();
+            const QByteArray& text = m_texts[index - 1];
+            sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_STATIC);
         } else {
             sqlite3_bind_int64(m_stmt, index, value.toLongLong());
         }
@@ -98,6 +103,7 @@ void SqliteStatement::clearBindings() {
     m_bindings.clear();
     if (m_stmt)
         sqlite3_clear_bindings(m_stmt);
+    m_texts.clear();
 }
 
 int SqliteStatement::step() {

@@ -78,5 +78,6 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_prepareResult = 0;
     QVector<QVariant> m_bindings;
+    QVector<QByteArray> m_texts; // the UTF-8 of bound texts, alive while bound
     bool m_stepped = false;
 };

@@ -569,19 +569,23 @@ bool Table::findKey(qint64 key) {
     requireOpen();
     if (m_state != State::Browse)
         post();
-    int position = -1;
+    int index = -1;
     if (m_orderColumn >= 0) {
-        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                                         [](const Row& row, qint64 k) { return row.key < k; });
+        // Keys that number the records 1, 2, 3 ... (as the bank's do) need no search.
+        const qint64 guess = key - 1;
+        const bool numbered = guess >= 0 && guess < qint64(m_rows.size()) &&
+                              m_rows[std::size_t(guess)].key == key &&
+                              (guess == 0 || m_rows[std::size_t(guess - 1)].key < key);
+        const auto it =
+            numbered ? m_rows.begin() + guess
+                     : std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                                        [](const Row& row, qint64 k) { return row.key < k; });
         for (auto candidate = it; candidate != m_rows.end() && candidate->key == key; ++candidate) {
-            const int p = int(candidate - m_rows.begin());
-            if (visibleIndexOfPosition(p) >= 0) {
-                position = p;
+            index = visibleIndexOfPosition(int(candidate - m_rows.begin()));
+            if (index >= 0)
                 break;
-            }
         }
     }
-    const int index = position >= 0 ? visibleIndexOfPosition(position) : -1;
     if (index < 0)
         return false;
     m_eof = m_bof = false;
@@ -602,10 +606,13 @@ QByteArray Table::columnList() const {
 const QVector<QVariant>& Table::currentValues() const {
     if (m_currentLoaded)
         return m_current;
-    m_current = QVector<QVariant>(m_columns.size());
+    // The vector is reused from record to record; only its values are replaced.
+    m_current.resize(m_columns.size());
     m_currentLoaded = true;
-    if (m_visible.empty())
+    if (m_visible.empty()) {
+        m_current.fill(QVariant());
         return m_current;
+    }
     auto* self = const_cast<Table*>(this);
     if (!m_selectRecord)
         self->m_selectRecord = std::make_unique<SqliteStatement>(
@@ -618,6 +625,8 @@ const QVector<QVariant>& Table::currentValues() const {
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < m_columns.size(); ++i)
             m_current[i] = query.columnValue(i);
+    } else {
+        m_current.fill(QVariant());
     }
     query.reset();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
