@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -71,20 +72,39 @@ std::vector<qint64> rejectionDraw(const std::vector<qint64>& candidates, int pic
     return drawn;
 }
 
-double timePrepare(const QString& folder) {
+// Wall-clock and process CPU time of one run. The CPU time leaves out the waits for the
+// disk, which vary the most on a shared machine.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() { m_wall.start(); }
+    Timing elapsed() const {
+        return {double(m_wall.nsecsElapsed()) / 1e6,
+                double(std::clock() - m_cpu) * 1000.0 / CLOCKS_PER_SEC};
+    }
+
+private:
+    QElapsedTimer m_wall;
+    std::clock_t m_cpu = std::clock();
+};
+
+Timing timePrepare(const QString& folder) {
     Session session(Tables::SessionName);
     session.addPassword(Tables::Password);
     Table bank(session, Tables::questionBank());
     Table exam(session, Tables::currentExam());
     bank.setFilePath(QDir(folder).filePath(Tables::QuestionBankFile));
     exam.setFilePath(QDir(folder).filePath(Tables::CurrentExamFile));
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch stopwatch;
     bank.setFilter(QStringLiteral("Q_EXAM_N<>0"));
     bank.setFiltered(true);
     bank.open();
     PrepareExamSet(bank, exam, nullptr);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return stopwatch.elapsed();
 }
 
 void run(SqliteConnection& db, const QByteArray& sql) {
@@ -105,22 +125,24 @@ void openKeyed(SqliteConnection& db, const QString& path, int pageSize) {
 
 // The same rows copied by SQLite alone, in random order, into the emptied current exam: the
 // limit of what a preparation can reach with this file format. The exam file is written with
-// the settings the program uses for it (sync, journal, no zeroing of freed pages).
-double timeRawCopy(const QString& folder, int pageSize = TableKey::PageSize) {
-    QElapsedTimer timer;
-    timer.start();
+// the settings the program uses for it (held alone, write-ahead log, sync, no zeroing of
+// freed pages).
+Timing timeRawCopy(const QString& folder, int pageSize = TableKey::PageSize) {
+    const Stopwatch stopwatch;
     SqliteConnection db;
     openKeyed(db, QDir(folder).filePath(Tables::QuestionBankFile), pageSize);
     const char* fields = "Q_EXAM_N, Q_SECT, Q_TEXT, Q_EXPL, Q_TYPE, Q1, Q2, Q3, Q4, Q5, Q6, "
                          "Q_SIM, A1, A2, A3, A4, A5, A6, PICT1, PICT2";
     const QByteArray script[] = {
+        // Held by this connection alone, as the program holds it.
+        "PRAGMA locking_mode=EXCLUSIVE",
         // ATTACH reads the file at once, before a pragma could name its page size.
         "PRAGMA cipher_default_page_size=" + QByteArray::number(pageSize),
         "ATTACH DATABASE '" + QDir(folder).filePath(Tables::CurrentExamFile).toUtf8() +
             "' AS ces KEY \"" + TableKey::rawKey(Tables::Password) + '"',
         "PRAGMA cipher_default_page_size=1024",
-        "PRAGMA ces.synchronous=NORMAL",
-        "PRAGMA ces.journal_mode=TRUNCATE",
+        "PRAGMA ces.journal_mode=WAL",
+        "PRAGMA ces.synchronous=FULL",
         "PRAGMA ces.secure_delete=OFF",
         "BEGIN",
         "DELETE FROM ces.records",
@@ -130,7 +152,7 @@ double timeRawCopy(const QString& folder, int pageSize = TableKey::PageSize) {
     };
     for (const QByteArray& sql : script)
         run(db, sql);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return stopwatch.elapsed();
 }
 
 // A copy of the bank and the exam file of `from` in `to`, with another page size.
@@ -197,30 +219,37 @@ int main(int argc, char* argv[]) {
                     median(derived), median(raw));
         std::printf("raw copy of %d items by page size:\n%-8s %14s\n", formatItems, "page",
                     "raw copy ms");
-        for (int pageSize : {1024, 2048, 4096, 8192, 16384}) {
+        for (int pageSize : {1024, 2048, 4096, 8192, 16384, 32768}) {
             QTemporaryDir copy;
             copyWithPageSize(dir.path(), copy.path(), pageSize);
             std::vector<double> times;
             for (int r = 0; r < 3; ++r)
-                times.push_back(timeRawCopy(copy.path(), pageSize));
+                times.push_back(timeRawCopy(copy.path(), pageSize).wall);
             std::printf("%-8d %14.1f\n", pageSize, median(times));
         }
         std::printf("\n");
     }
 
-    std::printf("%-8s %14s %14s %8s\n", "items", "prepare ms", "raw copy ms", "ratio");
+    std::printf("All Questions: prepared, and copied by SQLite alone (medians)\n");
+    std::printf("%-8s %12s %12s %7s %12s %12s %7s\n", "items", "prepare ms", "raw copy ms", "ratio",
+                "prepare cpu", "raw cpu", "ratio");
     for (int size : sizes) {
         QTemporaryDir dir;
         BankFile::write(makeBank(size), dir.filePath(Tables::QuestionBankFile));
         BankFile::createEmptyTables(dir.path());
-        const int runs = size >= 100000 ? 3 : 7;
-        std::vector<double> ours, raw;
+        const int runs = size >= 100000 ? 5 : 9;
+        std::vector<double> ours, raw, oursCpu, rawCpu;
         for (int r = 0; r < runs; ++r) {
-            ours.push_back(timePrepare(dir.path()));
-            raw.push_back(timeRawCopy(dir.path()));
+            const Timing prepared = timePrepare(dir.path());
+            const Timing copied = timeRawCopy(dir.path());
+            ours.push_back(prepared.wall);
+            oursCpu.push_back(prepared.cpu);
+            raw.push_back(copied.wall);
+            rawCpu.push_back(copied.cpu);
         }
-        std::printf("%-8d %14.1f %14.1f %8.2f\n", size, median(ours), median(raw),
-                    median(ours) / median(raw));
+        std::printf("%-8d %12.1f %12.1f %7.2f %12.1f %12.1f %7.2f\n", size, median(ours),
+                    median(raw), median(ours) / median(raw), median(oursCpu), median(rawCpu),
+                    median(oursCpu) / median(rawCpu));
     }
 
     std::printf("\ndrawing only, all of N candidates:\n%-8s %16s %16s\n", "items", "rejection ms",

@@ -139,10 +139,11 @@ ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
     std::mt19937_64 random = FreshlySeededRandom();
     const std::vector<qint64> drawn = DrawItems(std::move(candidates), picks, random);
 
-    // Emptied while closed, so the previous exam's records are removed without being read.
+    // Opened before it is emptied: one connection, so its log is not copied back and
+    // started again in between.
     currentExam.setExclusive(true);
-    currentExam.emptyTable();
     currentExam.open();
+    currentExam.emptyTable();
 
     if (progress)
         progress->setMaximum(int(drawn.size()));

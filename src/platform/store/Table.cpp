@@ -336,9 +336,11 @@ void Table::connectFile() {
         // writes of emptying the current exam.
         exec("PRAGMA secure_delete=OFF");
         if (m_exclusive) {
-            // While the file is held, its journal is kept between transactions; emptying
-            // it by truncation spares one sync per commit over zeroing its header.
-            exec("PRAGMA journal_mode=TRUNCATE");
+            // A file held by one connection can keep a write-ahead log without shared memory:
+            // a commit then waits for one sync instead of four. FULL, or the log would be
+            // synced only when copied back.
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA synchronous=FULL");
             acquireExclusiveLock();
         }
     } catch (...) {

@@ -11,8 +11,9 @@
 // (and the page size below).
 namespace TableKey {
 
-// Cipher page size of the files: the benchmark's fastest for writing an exam.
-inline constexpr int PageSize = 4096;
+// Cipher page size of the files: of those the benchmark compares, the fastest for writing
+// large exams without slowing a small exam start.
+inline constexpr int PageSize = 16384;
 // The first 16 bytes of every file of the current format.
 QByteArray salt();
 // SQLCipher's raw key form x'<key hex><salt hex>' for the password; derived on first use

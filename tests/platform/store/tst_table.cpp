@@ -38,8 +38,11 @@ int countWithPassword(const QString& file, const QString& password, int pageSize
     return count.step() == SQLITE_ROW ? int(count.columnInt(0)) : -1;
 }
 
-// What a file of the current format shows: the salt in front, the raw key and 4 KiB pages,
-// format 2.
+// The page size the shell is told in docs/architecture.md ("Data files").
+constexpr int documentedPageSize = 16384;
+
+// What a file of the current format shows: the salt in front, the raw key and the documented
+// page size, format 2.
 void verifyCurrentFormat(const QString& file) {
     QVERIFY2(TableKey::hasCurrentSalt(file), qPrintable(file));
     SqliteConnection db;
@@ -47,7 +50,7 @@ void verifyCurrentFormat(const QString& file) {
     QCOMPARE(db.keyTable(Tables::Password), SQLITE_OK);
     SqliteStatement pageSize(db, "PRAGMA page_size", {});
     QCOMPARE(pageSize.step(), SQLITE_ROW);
-    QCOMPARE(pageSize.columnInt(0), 4096);
+    QCOMPARE(pageSize.columnInt(0), documentedPageSize);
     SqliteStatement format(db, "SELECT value FROM tarnwick_meta WHERE name='format'", {});
     QCOMPARE(format.step(), SQLITE_ROW);
     QCOMPARE(format.columnText(0), QStringLiteral("2"));
@@ -391,9 +394,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, records);
         verifyCurrentFormat(path(file));
-        QCOMPARE(countWithPassword(path(file), Tables::Password, 4096), records);
+        QCOMPARE(countWithPassword(path(file), Tables::Password, documentedPageSize), records);
         QCOMPARE(countWithPassword(path(file), Tables::Password, 0), -1);
-        QCOMPARE(countWithPassword(path(file), QStringLiteral("kelvoran8826"), 4096), -1);
+        QCOMPARE(countWithPassword(path(file), QStringLiteral("kelvoran8826"), documentedPageSize),
+                 -1);
 
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
         if (shell.isEmpty())
@@ -401,7 +405,8 @@ private slots:
         QProcess process;
         process.start(shell, {path(file)});
         process.write("PRAGMA key='" + Tables::Password.toUtf8() +
-                      "';\nPRAGMA cipher_page_size=4096;\nSELECT count(*) FROM records;\n");
+                      "';\nPRAGMA cipher_page_size=" + QByteArray::number(documentedPageSize) +
+                      ";\nSELECT count(*) FROM records;\n");
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray::number(records));
