@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -250,6 +251,27 @@ int main(int argc, char* argv[]) {
         std::printf("%-8d %12.1f %12.1f %7.2f %12.1f %12.1f %7.2f\n", size, median(ours),
                     median(raw), median(ours) / median(raw), median(oursCpu), median(rawCpu),
                     median(oursCpu) / median(rawCpu));
+    }
+    {
+        // An empty bank while the exam file still holds the previous exam, which must then be
+        // removed and the removal committed; above, the exam file is already empty.
+        QTemporaryDir previous;
+        BankFile::write(makeBank(300), previous.filePath(Tables::QuestionBankFile));
+        BankFile::createEmptyTables(previous.path());
+        timePrepare(previous.path());
+        QTemporaryDir dir;
+        BankFile::write({}, dir.filePath(Tables::QuestionBankFile));
+        std::vector<double> wall, cpu;
+        for (int r = 0; r < 9; ++r) {
+            QFile::remove(dir.filePath(Tables::CurrentExamFile));
+            QFile::copy(previous.filePath(Tables::CurrentExamFile),
+                        dir.filePath(Tables::CurrentExamFile));
+            const Timing prepared = timePrepare(dir.path());
+            wall.push_back(prepared.wall);
+            cpu.push_back(prepared.cpu);
+        }
+        std::printf("0, the exam file holding 257 items: prepare %.1f ms, cpu %.1f ms\n",
+                    median(wall), median(cpu));
     }
 
     std::printf("\ndrawing only, all of N candidates:\n%-8s %16s %16s\n", "items", "rejection ms",
