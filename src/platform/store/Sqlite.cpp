@@ -13,7 +13,10 @@ SqliteConnection::~SqliteConnection() {
 
 int SqliteConnection::open(const QString& path, bool create) {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // Each connection is used by one thread only, so it needs no mutex of its own: every
+    // call, down to reading one column, would lock one.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         close();
