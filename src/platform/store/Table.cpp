@@ -877,13 +877,18 @@ void Table::emptyClosedFile() {
     // The records are not listed first: removing a large exam need not read it.
     connectFile();
     try {
-        SqliteStatement any(*m_connection, "SELECT EXISTS(SELECT 1 FROM " + recordsTable + ')',
-                            m_definition.lockRetry);
-        const int rc = any.step();
-        if (rc != SQLITE_ROW)
-            fail(rc);
+        bool hasRecords = false;
+        {
+            // Finished before the removal, so that the removal commits at once.
+            SqliteStatement any(*m_connection, "SELECT EXISTS(SELECT 1 FROM " + recordsTable + ')',
+                                m_definition.lockRetry);
+            const int rc = any.step();
+            if (rc != SQLITE_ROW)
+                fail(rc);
+            hasRecords = any.columnInt(0) != 0;
+        }
         // An empty file is left unwritten, so there is no commit to wait for.
-        if (any.columnInt(0) != 0)
+        if (hasRecords)
             exec("DELETE FROM " + recordsTable);
         if (m_definition.autoIncrementKey)
             exec("DELETE FROM sqlite_sequence WHERE name='records'");
