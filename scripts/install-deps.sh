@@ -3,8 +3,8 @@
 # desktop: xvfb-run ./run.sh), and with "test" those of the tests, if missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher xvfb xauth
-          fonts-liberation2 fonts-dejavu-core libqt6svg6)
+packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev libssl-dev sqlcipher xvfb
+          xauth fonts-liberation2 fonts-dejavu-core libqt6svg6)
 if [ "${1:-}" = test ]; then
     packages+=(xdotool openbox poppler-utils x11-utils clang-format)
 fi

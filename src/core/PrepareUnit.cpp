@@ -50,6 +50,23 @@ private:
     bool m_committed = false;
 };
 
+// Keeps one read lock on the source for the whole preparation, not one per item.
+class ReadingScope {
+public:
+    explicit ReadingScope(Table& table) : m_table(table) { m_table.beginReading(); }
+    ~ReadingScope() {
+        try {
+            m_table.endReading();
+        } catch (...) {
+        }
+    }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    Table& m_table;
+};
+
 struct FieldCopy {
     int from;
     int to;
@@ -105,6 +122,7 @@ std::vector<FieldCopy> fieldCopies(const Table& source, const Table& currentExam
 ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
                   PreparationProgress* progress) {
     ProgressScope progressScope(progress);
+    ReadingScope reading(source);
 
     std::vector<qint64> candidates;
     candidates.reserve(std::size_t(source.recordCount()));
@@ -119,7 +137,8 @@ ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
     std::mt19937_64 random = FreshlySeededRandom();
     const std::vector<qint64> drawn = DrawItems(std::move(candidates), picks, random);
 
-    // Opened before it is emptied: the same result, with one key derivation fewer.
+    // Opened before it is emptied: one connection, so its log is not copied back and
+    // started again in between.
     currentExam.setExclusive(true);
     currentExam.open();
     currentExam.emptyTable();

@@ -22,18 +22,22 @@ void TProgressForm::begin() {
         move(screen->availableGeometry().center() - rect().center());
     show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePaint.start();
 }
 
 void TProgressForm::setMaximum(int maximum) {
     ProgressBar1->setMaximum(std::max(0, maximum));
-    m_repaintStep = std::max(1, maximum / 50);
 }
 
 void TProgressForm::setPosition(int position) {
+    // Paint now and then, without letting the candidate act while the set is built: about
+    // as often as a screen can show it, so a short preparation is not slowed by painting.
+    // The bar paints itself at once on a new value, so it gets one only then.
+    if (m_sincePaint.isValid() && m_sincePaint.elapsed() < 40)
+        return;
     ProgressBar1->setValue(position);
-    // Paint now and then, without letting the candidate act while the set is built.
-    if (position % m_repaintStep == 0)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePaint.start();
 }
 
 void TProgressForm::end() {

@@ -3,6 +3,8 @@
 #include "core/PrepareUnit.h"
 #include "platform/ui/Form.h"
 
+#include <QElapsedTimer>
+
 class QProgressBar;
 
 // The small window shown while an exam set is being built. It cannot be closed by the user.
@@ -23,5 +25,5 @@ protected:
 
 private:
     bool m_running = false;
-    int m_repaintStep = 1;
+    QElapsedTimer m_sincePaint;
 };

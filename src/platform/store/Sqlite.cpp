@@ -1,5 +1,7 @@
 #include "platform/store/Sqlite.h"
 
+#include "platform/store/TableKey.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
@@ -11,7 +13,10 @@ SqliteConnection::~SqliteConnection() {
 
 int SqliteConnection::open(const QString& path, bool create) {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // Each connection is used by one thread only, so it needs no mutex of its own: every
+    // call, down to reading one column, would lock one.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK)
         close();
@@ -25,7 +30,18 @@ void SqliteConnection::close() {
     }
 }
 
-int SqliteConnection::key(const QString& password) {
+int SqliteConnection::keyTable(const QString& password) {
+    const QByteArray key = TableKey::rawKey(password);
+    if (key.isEmpty())
+        return SQLITE_ERROR;
+    const int rc = sqlite3_key(m_db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK)
+        return rc;
+    const QByteArray pageSize = "PRAGMA cipher_page_size=" + QByteArray::number(TableKey::PageSize);
+    return sqlite3_exec(m_db, pageSize.constData(), nullptr, nullptr, nullptr);
+}
+
+int SqliteConnection::keyWithPassword(const QString& password) {
     const QByteArray bytes = password.toUtf8();
     return sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
 }
@@ -61,10 +77,19 @@ void SqliteStatement::bind(int index, const QVariant& value) {
     if (m_stmt && m_prepareResult == SQLITE_OK) {
         if (!value.isValid() || value.isNull()) {
             sqlite3_bind_null(m_stmt, index);
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
+                              SQLITE_TRANSIENT);
         } else if (value.typeId() == QMetaType::QString) {
-            const QString text = value.toString();
-            sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2),
-                                SQLITE_TRANSIENT);
+            // The files hold UTF-8; Qt converts faster than SQLite would from UTF-16. The
+            // statement keeps the bytes until the parameter is bound again, so SQLite need
+            // not copy them.
+            if (m_texts.size() < index)
+                m_texts.resize(index);
+            m_texts[index - 1] = value.toString().toUtf8();
+            const QByteArray& text = m_texts[index - 1];
+            sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_STATIC);
         } else {
             sqlite3_bind_int64(m_stmt, index, value.toLongLong());
         }
@@ -81,6 +106,7 @@ void SqliteStatement::clearBindings() {
     m_bindings.clear();
     if (m_stmt)
         sqlite3_clear_bindings(m_stmt);
+    m_texts.clear();
 }
 
 int SqliteStatement::step() {
@@ -126,9 +152,8 @@ qint64 SqliteStatement::columnInt(int column) const {
 }
 
 QString SqliteStatement::columnText(int column) const {
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, column));
-    const int bytes = sqlite3_column_bytes16(m_stmt, column);
-    return data ? QString::fromUtf16(data, bytes / 2) : QString();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
 
 QVariant SqliteStatement::columnValue(int column) const {

@@ -26,7 +26,12 @@ public:
     int open(const QString& path, bool create);
     void close();
     bool isOpen() const { return m_db != nullptr; }
-    int key(const QString& password);
+    // Keys a file of the current format: the raw key derived once from the password, and
+    // the table page size. Call before anything is read or written.
+    int keyTable(const QString& password);
+    // Keys a file the old way, as the stock shell does with a password: the key is derived
+    // from the password and the file's own salt on every open, with 1 KiB pages.
+    int keyWithPassword(const QString& password);
     sqlite3* handle() const { return m_db; }
     QString lastMessage() const;
     qint64 lastInsertRowId() const;
@@ -45,7 +50,9 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    void bind(int index, const QVariant& value); // 1-based; a null QVariant binds NULL
+    // 1-based; a null QVariant binds NULL, a QByteArray a blob, a QString text, the rest
+    // an integer.
+    void bind(int index, const QVariant& value);
     void clearBindings();
 
     // Steps once; on SQLITE_BUSY before the first row, waits and re-prepares up to the
@@ -71,5 +78,6 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_prepareResult = 0;
     QVector<QVariant> m_bindings;
+    QVector<QByteArray> m_texts; // the UTF-8 of bound texts, alive while bound
     bool m_stepped = false;
 };

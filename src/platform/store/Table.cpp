@@ -1,6 +1,8 @@
 #include "platform/store/Table.h"
 
+#include "platform/os/FileReplace.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/TableKey.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -13,6 +15,10 @@ namespace {
 
 const QByteArray recordsTable = QByteArrayLiteral("records");
 const QByteArray metaTable = QByteArrayLiteral("tarnwick_meta");
+// Format 2: the key derived once with the fixed salt, and the table page size. Format 1
+// files (the file's own salt, key derived on every open, 1 KiB pages) are converted.
+const QString currentFormat = QStringLiteral("2");
+const QString oldFormat = QStringLiteral("1");
 
 QByteArray quoted(const QString& identifier) {
     QByteArray name = identifier.toUtf8();
@@ -111,7 +117,7 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
         throw StoreError(QCoreApplication::translate("Store", "The table file %1 already exists.")
                              .arg(displayPath(path)));
     SqliteConnection connection;
-    if (connection.open(path, true) != SQLITE_OK || connection.key(password) != SQLITE_OK)
+    if (connection.open(path, true) != SQLITE_OK || connection.keyTable(password) != SQLITE_OK)
         throw StoreError(
             QCoreApplication::translate("Store", "The table file %1 cannot be created.")
                 .arg(displayPath(path)));
@@ -129,7 +135,7 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
     QList<QByteArray> script = {
         "BEGIN",
         "CREATE TABLE " + metaTable + "(name TEXT PRIMARY KEY, value TEXT)",
-        "INSERT INTO " + metaTable + " VALUES('format', '1')",
+        "INSERT INTO " + metaTable + " VALUES('format', '" + currentFormat.toLatin1() + "')",
         "CREATE TABLE " + recordsTable + '(' + columns + ')',
     };
     if (!definition.orderField.isEmpty() && !definition.autoIncrementKey)
@@ -150,6 +156,29 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
     }
 }
 
+std::unique_ptr<SqliteConnection> Table::connect(const QString& password, bool currentFormat,
+                                                 int& rc) const {
+    auto connection = std::make_unique<SqliteConnection>();
+    rc = connection->open(m_resolvedPath, false);
+    if (rc != SQLITE_OK)
+        return connection;
+    if (!password.isEmpty()) {
+        rc = currentFormat ? connection->keyTable(password) : connection->keyWithPassword(password);
+        if (rc != SQLITE_OK)
+            return connection;
+    }
+    if (m_exclusive) {
+        SqliteStatement pragma(*connection, "PRAGMA locking_mode=EXCLUSIVE",
+                               m_definition.lockRetry);
+        pragma.step();
+    }
+    // The first read checks the key: a wrong one fails here as "not a database".
+    SqliteStatement probe(*connection, "SELECT count(*) FROM sqlite_master",
+                          m_definition.lockRetry);
+    rc = probe.step();
+    return connection;
+}
+
 void Table::openConnection() {
     const QFileInfo info(m_path);
     m_resolvedPath = info.absoluteFilePath();
@@ -162,33 +191,94 @@ void Table::openConnection() {
     QStringList passwords = m_session.passwords();
     if (passwords.isEmpty())
         passwords.append(QString());
+    const bool current = TableKey::hasCurrentSalt(m_resolvedPath);
     int lastError = SQLITE_NOTADB;
     for (const QString& password : passwords) {
-        auto connection = std::make_unique<SqliteConnection>();
-        int rc = connection->open(m_resolvedPath, false);
-        if (rc != SQLITE_OK) {
-            m_connection = std::move(connection);
-            fail(rc);
+        // A file without a password is not encrypted, so it has no format to convert.
+        const bool convert = !current && !password.isEmpty();
+        int rc = SQLITE_OK;
+        auto connection = connect(password, !convert, rc);
+        if (rc == SQLITE_ROW && convert) {
+            convertOldFormat(std::move(connection), password);
+            connection = connect(password, true, rc);
         }
-        if (!password.isEmpty())
-            connection->key(password);
-        if (m_exclusive) {
-            SqliteStatement pragma(*connection, "PRAGMA locking_mode=EXCLUSIVE",
-                                   m_definition.lockRetry);
-            pragma.step();
-        }
-        SqliteStatement probe(*connection, "SELECT count(*) FROM sqlite_master",
-                              m_definition.lockRetry);
-        rc = probe.step();
         if (rc == SQLITE_ROW) {
             m_connection = std::move(connection);
             return;
         }
+        if ((rc & 0xff) != SQLITE_NOTADB) {
+            m_connection = std::move(connection);
+            fail(rc);
+        }
         lastError = rc;
-        if ((rc & 0xff) != SQLITE_NOTADB)
-            break;
     }
     fail(lastError);
+}
+
+void Table::failConversion(const QString& temporary, const QString& reason) const {
+    if (!temporary.isEmpty())
+        QFile::remove(temporary);
+    throw StoreError(tr("The table file %1 is in an older format and could not be converted: %2.")
+                         .arg(displayPath(m_resolvedPath), reason));
+}
+
+void Table::convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password) {
+    {
+        SqliteStatement meta(*old, "SELECT value FROM " + metaTable + " WHERE name='format'",
+                             m_definition.lockRetry);
+        const int rc = meta.step();
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            fail(rc);
+        if (rc != SQLITE_ROW || meta.columnText(0) != oldFormat)
+            fail(SQLITE_NOTADB);
+    }
+    // Written beside the old file, which stays untouched until the new one is complete.
+    const QString temporary = m_resolvedPath + QStringLiteral(".new");
+    if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
+        failConversion(QString(), tr("%1 is in the way").arg(displayPath(temporary)));
+    {
+        // ATTACH opens with the flags of this connection, which do not create files; an
+        // empty file is an empty database.
+        QFile empty(temporary);
+        if (!empty.open(QIODevice::WriteOnly))
+            failConversion(temporary, empty.errorString());
+    }
+
+    auto run = [&](const QByteArray& sql, const QVariantList& bindings = {}) {
+        int rc;
+        QString reason;
+        {
+            SqliteStatement statement(*old, sql, m_definition.lockRetry);
+            for (int i = 0; i < bindings.size(); ++i)
+                statement.bind(i + 1, bindings[i]);
+            rc = statement.step();
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+                return;
+            reason = old->lastMessage();
+        }
+        old.reset(); // rolls back and lets go of both files
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            QFile::remove(temporary);
+            fail(rc);
+        }
+        failConversion(temporary, reason);
+    };
+    run("ATTACH DATABASE ?1 AS converted KEY ?2",
+        {QVariant(temporary), QVariant(TableKey::rawKey(password))});
+    run("PRAGMA converted.cipher_page_size=" + QByteArray::number(TableKey::PageSize));
+    run("PRAGMA converted.synchronous=FULL");
+    // Exclusive, so that no other program changes the old file while it is copied.
+    run("BEGIN EXCLUSIVE");
+    run("SELECT sqlcipher_export('converted')");
+    run("UPDATE converted." + metaTable + " SET value=?1 WHERE name='format'",
+        {QVariant(currentFormat)});
+    run("COMMIT");
+    run("DETACH DATABASE converted");
+    old.reset();
+    QFile::setPermissions(temporary, QFile::permissions(m_resolvedPath));
+    QString error;
+    if (!FileReplace::replace(temporary, m_resolvedPath, &error))
+        failConversion(temporary, error);
 }
 
 void Table::checkSchema() {
@@ -197,7 +287,7 @@ void Table::checkSchema() {
                              "SELECT value FROM " + metaTable + " WHERE name='format'",
                              m_definition.lockRetry);
         const int rc = meta.step();
-        if (rc != SQLITE_ROW || meta.columnText(0) != u"1") {
+        if (rc != SQLITE_ROW || meta.columnText(0) != currentFormat) {
             if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
                 fail(rc);
             fail(SQLITE_NOTADB);
@@ -234,21 +324,39 @@ void Table::acquireExclusiveLock() {
     exec("COMMIT");
 }
 
-void Table::open() {
-    if (isOpen())
-        return;
+void Table::connectFile() {
     openConnection();
     try {
         checkSchema();
-        if (m_filtered && m_filter && !m_columnOf.contains(m_filter->field()))
-            throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
-                                 .arg(m_filterText, displayPath(m_resolvedPath)));
         exec(m_definition.forceFlush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         // Exam preparation fetches items in random order; a page cache large enough for the
         // whole bank decrypts each page once. It grows only as pages are read.
         exec("PRAGMA cache_size=-262144");
-        if (m_exclusive)
+        // Freed pages stay encrypted with the file's key; zeroing them as well doubles the
+        // writes of emptying the current exam.
+        exec("PRAGMA secure_delete=OFF");
+        if (m_exclusive) {
+            // A file held by one connection can keep a write-ahead log without shared memory:
+            // a commit then waits for one sync instead of four. FULL, or the log would be
+            // synced only when copied back.
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA synchronous=FULL");
             acquireExclusiveLock();
+        }
+    } catch (...) {
+        m_connection.reset();
+        throw;
+    }
+}
+
+void Table::open() {
+    if (isOpen())
+        return;
+    connectFile();
+    try {
+        if (m_filtered && m_filter && !m_columnOf.contains(m_filter->field()))
+            throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
+                                 .arg(m_filterText, displayPath(m_resolvedPath)));
         loadRows();
     } catch (...) {
         m_selectRecord.reset();
@@ -281,6 +389,7 @@ void Table::close() {
         }
         m_transactionDepth = 0;
     }
+    m_reading = false;
     m_selectRecord.reset();
     m_insertRecord.reset();
     m_connection.reset();
@@ -462,19 +571,23 @@ bool Table::findKey(qint64 key) {
     requireOpen();
     if (m_state != State::Browse)
         post();
-    int position = -1;
+    int index = -1;
     if (m_orderColumn >= 0) {
-        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                                         [](const Row& row, qint64 k) { return row.key < k; });
+        // Keys that number the records 1, 2, 3 ... (as the bank's do) need no search.
+        const qint64 guess = key - 1;
+        const bool numbered = guess >= 0 && guess < qint64(m_rows.size()) &&
+                              m_rows[std::size_t(guess)].key == key &&
+                              (guess == 0 || m_rows[std::size_t(guess - 1)].key < key);
+        const auto it =
+            numbered ? m_rows.begin() + guess
+                     : std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                                        [](const Row& row, qint64 k) { return row.key < k; });
         for (auto candidate = it; candidate != m_rows.end() && candidate->key == key; ++candidate) {
-            const int p = int(candidate - m_rows.begin());
-            if (visibleIndexOfPosition(p) >= 0) {
-                position = p;
+            index = visibleIndexOfPosition(int(candidate - m_rows.begin()));
+            if (index >= 0)
                 break;
-            }
         }
     }
-    const int index = position >= 0 ? visibleIndexOfPosition(position) : -1;
     if (index < 0)
         return false;
     m_eof = m_bof = false;
@@ -495,10 +608,13 @@ QByteArray Table::columnList() const {
 const QVector<QVariant>& Table::currentValues() const {
     if (m_currentLoaded)
         return m_current;
-    m_current = QVector<QVariant>(m_columns.size());
+    // The vector is reused from record to record; only its values are replaced.
+    m_current.resize(m_columns.size());
     m_currentLoaded = true;
-    if (m_visible.empty())
+    if (m_visible.empty()) {
+        m_current.fill(QVariant());
         return m_current;
+    }
     auto* self = const_cast<Table*>(this);
     if (!m_selectRecord)
         self->m_selectRecord = std::make_unique<SqliteStatement>(
@@ -511,6 +627,8 @@ const QVector<QVariant>& Table::currentValues() const {
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < m_columns.size(); ++i)
             m_current[i] = query.columnValue(i);
+    } else {
+        m_current.fill(QVariant());
     }
     query.reset();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -740,7 +858,11 @@ void Table::deleteRecord() {
 void Table::emptyOpenTable() {
     if (m_state != State::Browse)
         cancel();
-    exec("DELETE FROM " + recordsTable);
+    // A file held exclusively has no records but those listed; with none there is nothing
+    // to write, and no commit to wait for.
+    const bool nothingToRemove = m_exclusive && m_rows.empty() && !m_definition.autoIncrementKey;
+    if (!nothingToRemove)
+        exec("DELETE FROM " + recordsTable);
     if (m_definition.autoIncrementKey)
         exec("DELETE FROM sqlite_sequence WHERE name='records'");
     m_rows.clear();
@@ -752,14 +874,29 @@ void Table::emptyOpenTable() {
 }
 
 void Table::emptyClosedFile() {
-    open();
+    // The records are not listed first: removing a large exam need not read it.
+    connectFile();
     try {
-        emptyOpenTable();
+        bool hasRecords = false;
+        {
+            // Finished before the removal, so that the removal commits at once.
+            SqliteStatement any(*m_connection, "SELECT EXISTS(SELECT 1 FROM " + recordsTable + ')',
+                                m_definition.lockRetry);
+            const int rc = any.step();
+            if (rc != SQLITE_ROW)
+                fail(rc);
+            hasRecords = any.columnInt(0) != 0;
+        }
+        // An empty file is left unwritten, so there is no commit to wait for.
+        if (hasRecords)
+            exec("DELETE FROM " + recordsTable);
+        if (m_definition.autoIncrementKey)
+            exec("DELETE FROM sqlite_sequence WHERE name='records'");
     } catch (...) {
-        close();
+        m_connection.reset();
         throw;
     }
-    close();
+    m_connection.reset();
 }
 
 void Table::emptyTable() {
@@ -769,8 +906,25 @@ void Table::emptyTable() {
         emptyClosedFile();
 }
 
+void Table::beginReading() {
+    requireOpen();
+    if (m_reading || m_transactionDepth > 0)
+        return;
+    // Deferred: the read lock is taken by the first read and kept until the end.
+    exec("BEGIN");
+    m_reading = true;
+}
+
+void Table::endReading() {
+    if (!m_reading)
+        return;
+    m_reading = false;
+    exec("COMMIT");
+}
+
 void Table::beginTransaction() {
     requireOpen();
+    endReading();
     // The depth counts only transactions that really began.
     if (m_transactionDepth == 0)
         exec("BEGIN IMMEDIATE");

@@ -54,8 +54,9 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    // Without a visible record the table is at both ends, whatever the last move was.
+    bool eof() const { return m_eof || m_visible.empty(); }
+    bool bof() const { return m_bof || m_visible.empty(); }
 
     int recNo() const;
     void setRecNo(int recNo);
@@ -72,6 +73,11 @@ public:
     void deleteRecord();
     // Removes every record; open or closed. Numbering starts again at 1.
     void emptyTable();
+
+    // Reads until endReading() see one state of the file and lock it once, instead of once
+    // per record: for loops over many records. A transaction begun meanwhile ends it.
+    void beginReading();
+    void endReading();
 
     // Appends inside a transaction are written to disk once, at commit.
     void beginTransaction();
@@ -108,7 +114,16 @@ private:
     [[noreturn]] void fail(int rc, const QString& doing = QString()) const;
     void requireOpen() const;
     void exec(const QByteArray& sql);
+    // Connects to the file, checks its schema and sets the connection up; no records read.
+    void connectFile();
     void openConnection();
+    // A connection to the file keyed with the password, and the result of its first read
+    // (SQLITE_ROW when the key fits).
+    std::unique_ptr<SqliteConnection> connect(const QString& password, bool currentFormat,
+                                              int& rc) const;
+    // Rewrites an old-format file in the current format and puts it in the old one's place.
+    void convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password);
+    [[noreturn]] void failConversion(const QString& temporary, const QString& reason) const;
     void checkSchema();
     void acquireExclusiveLock();
     void loadRows();
@@ -150,6 +165,7 @@ private:
     QVector<QVariant> m_buffer; // edit and insert
     qint64 m_editRowId = 0;
     int m_transactionDepth = 0;
+    bool m_reading = false;
 
     std::unique_ptr<SqliteStatement> m_selectRecord;
     std::unique_ptr<SqliteStatement> m_insertRecord;

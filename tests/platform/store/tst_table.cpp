@@ -3,12 +3,14 @@
 #include "platform/store/Sqlite.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
+#include "platform/store/TableKey.h"
 #include "support/TestBank.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <iostream>
@@ -17,6 +19,43 @@ namespace {
 
 // Exam numbers of the fixture bank, by Q_ID 1..8.
 const QList<qint64> fixtureExams = {1, 2, 0, 2, 3, 2, 1, 0};
+
+QByteArray contentsOf(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Opens the file as the stock shell does: the password, from which SQLCipher derives the key
+// with the salt it reads from the file, and the page size given by a pragma (0: left out).
+// Returns the number of records, or -1 when the file cannot be read so.
+int countWithPassword(const QString& file, const QString& password, int pageSize) {
+    SqliteConnection db;
+    if (db.open(file, false) != SQLITE_OK || db.keyWithPassword(password) != SQLITE_OK)
+        return -1;
+    if (pageSize > 0)
+        SqliteStatement(db, "PRAGMA cipher_page_size=" + QByteArray::number(pageSize), {}).step();
+    SqliteStatement count(db, "SELECT count(*) FROM records", {});
+    return count.step() == SQLITE_ROW ? int(count.columnInt(0)) : -1;
+}
+
+// The page size the shell is told in docs/architecture.md ("Data files").
+constexpr int documentedPageSize = 16384;
+
+// What a file of the current format shows: the salt in front, the raw key and the documented
+// page size, format 2.
+void verifyCurrentFormat(const QString& file) {
+    QVERIFY2(TableKey::hasCurrentSalt(file), qPrintable(file));
+    SqliteConnection db;
+    QCOMPARE(db.open(file, false), SQLITE_OK);
+    QCOMPARE(db.keyTable(Tables::Password), SQLITE_OK);
+    SqliteStatement pageSize(db, "PRAGMA page_size", {});
+    QCOMPARE(pageSize.step(), SQLITE_ROW);
+    QCOMPARE(pageSize.columnInt(0), documentedPageSize);
+    SqliteStatement format(db, "SELECT value FROM tarnwick_meta WHERE name='format'", {});
+    QCOMPARE(format.step(), SQLITE_ROW);
+    QCOMPARE(format.columnText(0), QStringLiteral("2"));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
+}
 
 QString errorOf(const std::function<void()>& action) {
     try {
@@ -209,6 +248,44 @@ private slots:
         users->emptyTable();
     }
 
+    // With no record visible, a table is at both ends, however it came to be empty.
+    void noVisibleRecordIsBothEnds_data() {
+        QTest::addColumn<bool>("byRollback");
+        QTest::newRow("appends rolled back") << true;
+        QTest::newRow("only record edited out of the filter") << false;
+    }
+    void noVisibleRecordIsBothEnds() {
+        QFETCH(bool, byRollback);
+        std::unique_ptr<Table> t;
+        if (byRollback) {
+            t = table(Tables::currentExam());
+            t->open();
+            t->emptyTable();
+            t->beginTransaction();
+            for (int i = 0; i < 2; ++i) {
+                t->append();
+                t->post();
+            }
+            QVERIFY(!t->eof());
+            t->rollback();
+        } else {
+            BankFile::write(TestBank::items(8, fixtureExams), path(QStringLiteral("edited.DAT")));
+            t = table(Tables::questionBank(), QStringLiteral("edited.DAT"));
+            t->setFilter(QStringLiteral("Q_EXAM_N=3"));
+            t->setFiltered(true);
+            t->open();
+            QCOMPARE(t->recordCount(), 1);
+            t->edit();
+            t->setInteger(QStringLiteral("Q_EXAM_N"), 4);
+            t->post();
+        }
+        QCOMPARE(t->recordCount(), 0);
+        QVERIFY(t->eof());
+        QVERIFY(t->bof());
+        QCOMPARE(t->recNo(), 0);
+        t->close();
+    }
+
     // A COMMIT that fails (here: another reader keeps the file) must still let the rollback
     // undo the appends, in the file and in the table's own list of records.
     void failedCommitRollsBack() {
@@ -222,7 +299,7 @@ private slots:
         }
         SqliteConnection reader;
         QCOMPARE(reader.open(path(Tables::UserSetFile), false), SQLITE_OK);
-        QCOMPARE(reader.key(Tables::Password), SQLITE_OK);
+        QCOMPARE(reader.keyTable(Tables::Password), SQLITE_OK);
         QCOMPARE(sqlite3_exec(reader.handle(), "BEGIN; SELECT count(*) FROM records;", nullptr,
                               nullptr, nullptr),
                  SQLITE_OK);
@@ -241,6 +318,42 @@ private slots:
         users->open();
         QCOMPARE(users->recordCount(), before);
         users->close();
+    }
+
+    // A reading scope keeps one read lock for all its reads, so another program cannot
+    // commit meanwhile; its end, or a transaction begun inside it, lets go of the lock.
+    void readingScopeHoldsOneReadLock() {
+        const QString file = QStringLiteral("reading.DAT");
+        BankFile::write(TestBank::items(3, {1}), path(file));
+        auto t = table(Tables::questionBank(), file);
+        t->open();
+        SqliteConnection writer;
+        QCOMPARE(writer.open(path(file), false), SQLITE_OK);
+        QCOMPARE(writer.keyTable(Tables::Password), SQLITE_OK);
+        auto tryToWrite = [&] {
+            return sqlite3_exec(writer.handle(), "UPDATE records SET Q_SECT=Q_SECT", nullptr,
+                                nullptr, nullptr);
+        };
+
+        t->beginReading();
+        t->last();
+        QCOMPARE(t->integer(QStringLiteral("Q_ID")), 3);
+        QCOMPARE(tryToWrite(), SQLITE_BUSY);
+        t->endReading();
+        QCOMPARE(tryToWrite(), SQLITE_OK);
+
+        t->beginReading();
+        t->first();
+        QCOMPARE(t->integer(QStringLiteral("Q_ID")), 1);
+        t->beginTransaction();
+        t->append();
+        t->setInteger(QStringLiteral("Q_ID"), 4);
+        t->post();
+        t->commit();
+        QCOMPARE(tryToWrite(), SQLITE_OK);
+        t->close();
+        t->open();
+        QCOMPARE(t->recordCount(), 4);
     }
 
     void exclusiveOpenIsHeldAgainstAnotherProcess() {
@@ -268,6 +381,140 @@ private slots:
         QVERIFY(exam->isOpen());
     }
 
+    // The stock shell opens every file with the password and the page-size pragma; without
+    // the pragma or with another password nothing is readable.
+    void filesOpenWithThePasswordAndPageSize_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("records");
+        QTest::newRow("bank") << Tables::QuestionBankFile << 8;
+        QTest::newRow("current exam") << Tables::CurrentExamFile << 0;
+        QTest::newRow("user set") << Tables::UserSetFile << 0;
+    }
+    void filesOpenWithThePasswordAndPageSize() {
+        QFETCH(QString, file);
+        QFETCH(int, records);
+        verifyCurrentFormat(path(file));
+        QCOMPARE(countWithPassword(path(file), Tables::Password, documentedPageSize), records);
+        QCOMPARE(countWithPassword(path(file), Tables::Password, 0), -1);
+        QCOMPARE(countWithPassword(path(file), QStringLiteral("kelvoran8826"), documentedPageSize),
+                 -1);
+
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        if (shell.isEmpty())
+            QSKIP("the sqlcipher shell is not installed");
+        QProcess process;
+        process.start(shell, {path(file)});
+        process.write("PRAGMA key='" + Tables::Password.toUtf8() +
+                      "';\nPRAGMA cipher_page_size=" + QByteArray::number(documentedPageSize) +
+                      ";\nSELECT count(*) FROM records;\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray::number(records));
+    }
+
+    // The key comes from the password once per process, not once per open.
+    void openingDerivesNoKey() {
+        auto exam = table(Tables::currentExam());
+        exam->open(); // the key of this password is derived by now
+        exam->close();
+        const int derived = TableKey::derivationCount();
+        for (int i = 0; i < 3; ++i) {
+            auto t = bank();
+            t->open();
+            exam->open();
+            exam->close();
+        }
+        QCOMPARE(TableKey::derivationCount(), derived);
+    }
+
+    // Files of the old format (their own salt, the key derived on every open, 1 KiB pages)
+    // are rewritten in the current format on their first open, with every record.
+    void oldFormatIsConvertedOnFirstOpen() {
+        QTemporaryDir folder;
+        for (const QString& name :
+             {Tables::QuestionBankFile, Tables::CurrentExamFile, Tables::UserSetFile}) {
+            const QString file = folder.filePath(name);
+            QVERIFY(QFile::copy(QStringLiteral(TARNWICK_FIXTURES "/old-format/") + name, file));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            QVERIFY(!TableKey::hasCurrentSalt(file));
+        }
+        auto open = [&](const TableDefinition& definition) {
+            auto t = std::make_unique<Table>(m_session, definition);
+            t->setFilePath(folder.filePath(definition.fileName));
+            t->open();
+            verifyCurrentFormat(t->filePath());
+            return t;
+        };
+
+        auto bank = open(Tables::questionBank());
+        QList<qint64> ids;
+        for (bank->first(); !bank->eof(); bank->next()) {
+            ids << bank->integer(QStringLiteral("Q_ID"));
+            QCOMPARE(bank->recNo(), int(ids.last()));
+            QCOMPARE(bank->text(QStringLiteral("Q_TEXT")),
+                     QStringLiteral("Old question %1").arg(ids.last()));
+        }
+        QCOMPARE(ids, (QList<qint64>{1, 2, 3, 4, 5}));
+        bank->setRecNo(3);
+        QCOMPARE(bank->text(QStringLiteral("U_MEMO")),
+                 QStringLiteral("My note on item 3: \u00fcber 10\u00b0 \u2013 check again"));
+        bank->setRecNo(2);
+        QCOMPARE(bank->text(QStringLiteral("Q_SIM")), QStringLiteral("SIM1"));
+        QCOMPARE(bank->text(QStringLiteral("PICT1")), QStringLiteral("exhibit2.png"));
+        bank->setRecNo(4);
+        QVERIFY(bank->boolean(QStringLiteral("Q_TYPE")));
+        QVERIFY(bank->boolean(QStringLiteral("A1")) && !bank->boolean(QStringLiteral("A2")) &&
+                bank->boolean(QStringLiteral("A3")));
+        bank->setFilter(QStringLiteral("Q_EXAM_N=1"));
+        bank->setFiltered(true);
+        QCOMPARE(bank->recordCount(), 2);
+
+        // Storage order and the notes of the current exam survive.
+        auto exam = open(Tables::currentExam());
+        QList<qint64> order;
+        for (exam->first(); !exam->eof(); exam->next())
+            order << exam->integer(QStringLiteral("Q_OR_NUMBER"));
+        QCOMPARE(order, (QList<qint64>{5, 1, 4}));
+        exam->setRecNo(2);
+        QCOMPARE(exam->text(QStringLiteral("U_MEMO")), QStringLiteral("exam note"));
+
+        // So does the user set's numbering: item 2 was deleted, and its id stays used.
+        auto users = open(Tables::userSet());
+        QCOMPARE(users->recordCount(), 2);
+        users->last();
+        QCOMPARE(users->integer(QStringLiteral("Q_ID")), 3);
+        QCOMPARE(users->text(QStringLiteral("U_MEMO")), QStringLiteral("Own note"));
+        users->insert();
+        users->post();
+        QCOMPARE(users->integer(QStringLiteral("Q_ID")), 4);
+    }
+
+    // A conversion that cannot be finished leaves the old file as it was and names it.
+    void failedConversionKeepsTheOldFile() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(Tables::QuestionBankFile);
+        QVERIFY(QFile::copy(QStringLiteral(TARNWICK_FIXTURES "/old-format/halvard.DAT"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray before = contentsOf(file);
+        // A folder where the converted file would be written.
+        QVERIFY(QDir().mkpath(file + QStringLiteral(".new/inside")));
+
+        Table bank(m_session, Tables::questionBank());
+        bank.setFilePath(file);
+        const QString error = errorOf([&] { bank.open(); });
+        QVERIFY2(error.contains(QStringLiteral("is in an older format and could not be converted")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
+        QVERIFY(!bank.isOpen());
+        QCOMPARE(contentsOf(file), before);
+
+        // Once the way is free, the next open converts it.
+        QVERIFY(QDir(file + QStringLiteral(".new")).removeRecursively());
+        bank.open();
+        QCOMPARE(bank.recordCount(), 5);
+        verifyCurrentFormat(file);
+    }
+
     void damagedFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
@@ -279,6 +526,7 @@ private slots:
         QTest::newRow("empty file") << "empty" << damaged;
         QTest::newRow("plain SQLite") << "plain" << damaged;
         QTest::newRow("wrong password") << "wrongkey" << damaged;
+        QTest::newRow("old format, wrong password") << "oldwrongkey" << damaged;
         QTest::newRow("missing field") << "nofield"
                                        << "lacks the field Q_SIM";
         QTest::newRow("folder") << "folder"
@@ -313,6 +561,14 @@ private slots:
             SqliteStatement(plain, "CREATE TABLE records(Q_ID INTEGER)", {}).step();
         } else if (kind == u"wrongkey") {
             Table::createFile(file, Tables::questionBank(), QStringLiteral("not the password"));
+        } else if (kind == u"oldwrongkey") {
+            SqliteConnection old;
+            QCOMPARE(old.open(file, true), SQLITE_OK);
+            QCOMPARE(old.keyWithPassword(QStringLiteral("not the password")), SQLITE_OK);
+            SqliteStatement(old, "CREATE TABLE tarnwick_meta(name TEXT PRIMARY KEY, value TEXT)",
+                            {})
+                .step();
+            SqliteStatement(old, "INSERT INTO tarnwick_meta VALUES('format', '1')", {}).step();
         } else if (kind == u"nofield") {
             TableDefinition lacking = Tables::questionBank();
             lacking.fields.removeIf([](const FieldDefinition& f) { return f.name == u"Q_SIM"; });
@@ -329,6 +585,7 @@ private slots:
         QVERIFY2(error.contains(expected), qPrintable(error));
         QVERIFY2(error.contains(kind + QStringLiteral(".DAT")), qPrintable(error));
         QVERIFY(!t->isOpen());
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
     }
 
     void readOnlyFile() {
