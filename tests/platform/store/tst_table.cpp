@@ -68,6 +68,44 @@ QString errorOf(const std::function<void()>& action) {
 
 } // namespace
 
+// A folder shown read-only at another place through a bind mount, for as long as it lives.
+class ReadOnlyMount {
+public:
+    ReadOnlyMount(const QString& source, const QString& target) : m_target(target) {
+        QDir().mkpath(target);
+        m_active = run({QStringLiteral("--bind"), source, target});
+        if (m_active && !run({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), target})) {
+            unmount();
+            m_active = false;
+        }
+    }
+    ~ReadOnlyMount() {
+        if (m_active)
+            unmount();
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+    bool active() const { return m_active; }
+    const QString& target() const { return m_target; }
+
+private:
+    static bool run(const QStringList& arguments) {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), arguments);
+        return mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
+               mount.exitCode() == 0;
+    }
+    void unmount() {
+        QProcess umount;
+        umount.start(QStringLiteral("umount"), {m_target});
+        umount.waitForFinished(10000);
+    }
+
+    QString m_target;
+    bool m_active = false;
+};
+
 class TableTest : public QObject {
     Q_OBJECT
 
@@ -588,20 +626,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
     }
 
+    // A file the program may not write, also where permissions do not stop the user (root, as
+    // in CI): there the file lies on a read-only bind mount.
     void readOnlyFile() {
-        const QString file = path(QStringLiteral("readonly.DAT"));
-        QFile::copy(path(Tables::UserSetFile), file);
+        const QString folder = path(QStringLiteral("readonly"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("readonly.DAT"));
+        QVERIFY(QFile::copy(path(Tables::UserSetFile), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        {
-            QFile probe(file);
-            if (probe.open(QIODevice::ReadWrite))
-                QSKIP("this user can write read-only files (running as root)");
+        QString opened = file;
+        std::unique_ptr<ReadOnlyMount> mount;
+        if (QFile(file).open(QIODevice::ReadWrite)) {
+            mount = std::make_unique<ReadOnlyMount>(folder, path(QStringLiteral("mounted")));
+            if (!mount->active())
+                QSKIP("the file is writable and no read-only mount can be made here");
+            opened = QDir(mount->target()).filePath(QStringLiteral("readonly.DAT"));
+            QVERIFY(!QFile(opened).open(QIODevice::ReadWrite));
         }
-        auto users = table(Tables::userSet(), QStringLiteral("readonly.DAT"));
+        auto users = table(Tables::userSet());
+        users->setFilePath(opened);
         users->open();
         users->insert();
         const QString error = errorOf([&] { users->post(); });
         QVERIFY2(error.contains(QStringLiteral("is read-only")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("readonly.DAT")), qPrintable(error));
+        users->close();
     }
 
     void filesHoldNoReadableText() {
