@@ -6,6 +6,26 @@
 
 #include <QFile>
 #include <QThread>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Our fields hold integers; a fraction read from a damaged or foreign file is cut to one. A
+// value beyond the integer range (or not a number) would make the cast undefined: it is held
+// at the range's end.
+qint64 integerOf(double value) {
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = 9223372036854775807.0; // 2^63, the first double past the range
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value < -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
+
+} // namespace
 
 SqliteConnection::~SqliteConnection() {
     close();
@@ -163,7 +183,7 @@ QVariant SqliteStatement::columnValue(int column) const {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
     case SQLITE_FLOAT:
-        return QVariant(qint64(sqlite3_column_double(m_stmt, column)));
+        return QVariant(integerOf(sqlite3_column_double(m_stmt, column)));
     default:
         return QVariant(columnText(column));
     }

@@ -1,4 +1,5 @@
 #include "bank/BankFile.h"
+#include "core/Fields.h"
 #include "core/Tables.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StoreError.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -624,6 +626,30 @@ private slots:
         QVERIFY2(error.contains(kind + QStringLiteral(".DAT")), qPrintable(error));
         QVERIFY(!t->isOpen());
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
+    }
+
+    // A damaged or foreign file may hold fractions or huge numbers where integers belong: they
+    // are read as integers, never through an undefined conversion.
+    void numbersOutOfRangeAreHeld() {
+        const QString file = path(QStringLiteral("numbers.DAT"));
+        QVERIFY(QFile::copy(path(Tables::QuestionBankFile), file));
+        {
+            SqliteConnection db;
+            QCOMPARE(db.open(file, false), SQLITE_OK);
+            QCOMPARE(db.keyTable(Tables::Password), SQLITE_OK);
+            QCOMPARE(SqliteStatement(db,
+                                     "UPDATE records SET Q_SECT=1e300, Q_EXAM_N=-1e300, "
+                                     "Q_TYPE=2.75 WHERE Q_ID=(SELECT min(Q_ID) FROM records)",
+                                     {})
+                         .step(),
+                     SQLITE_DONE);
+        }
+        auto t = table(Tables::questionBank(), QStringLiteral("numbers.DAT"));
+        t->open();
+        t->first();
+        QCOMPARE(t->integer(Field::QSect), std::numeric_limits<qint64>::max());
+        QCOMPARE(t->integer(Field::QExamN), std::numeric_limits<qint64>::min());
+        QCOMPARE(t->integer(Field::QType), 2);
     }
 
     // A file the program may not write, also where permissions do not stop the user (root, as
