@@ -64,16 +64,21 @@ void TTestForm::StartPreparedExam(const std::function<ExamRange()>& prepare) {
     StartTimer();
 }
 
-void TTestForm::BeginExam() {
-    m_namePreset.minutes = DefaultTime;
+void TTestForm::StartBankExam(const std::function<ExamRange(Table& bank)>& prepare) {
     if (!askCandidate())
         return;
     ResetSimulations();
-    StartPreparedExam([this] {
+    StartPreparedExam([this, &prepare] {
         dtQSet->setFiltered(true);
         dtQSet->open();
-        return PrepareExamSet(*dtQSet, *dtCurrentSet, m_progressForm);
+        return prepare(*dtQSet);
     });
+}
+
+void TTestForm::BeginExam() {
+    m_namePreset.minutes = DefaultTime;
+    StartBankExam(
+        [this](Table& bank) { return PrepareExamSet(bank, *dtCurrentSet, m_progressForm); });
 }
 
 void TTestForm::RandActExecute() {
@@ -82,13 +87,8 @@ void TTestForm::RandActExecute() {
     ExamTitle = tr("Random Exam");
     dtQSet->setFilter(ExamItemsFilter());
     // The minutes are not preset: the dialog keeps what it showed last.
-    if (!askCandidate())
-        return;
-    ResetSimulations();
-    StartPreparedExam([this] {
-        dtQSet->setFiltered(true);
-        dtQSet->open();
-        return PrepareRandomSet(*dtQSet, *dtCurrentSet, m_questionCount, m_progressForm);
+    StartBankExam([this](Table& bank) {
+        return PrepareRandomSet(bank, *dtCurrentSet, m_questionCount, m_progressForm);
     });
 }
 

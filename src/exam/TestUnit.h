@@ -210,6 +210,9 @@ private:
     // Steps shared by every exam start once its dialog is confirmed; the preparation is
     // the only part that differs.
     void StartPreparedExam(const std::function<ExamRange()>& prepare);
+    // The exams drawn from the bank: once the dialog is confirmed, the simulations start
+    // afresh and the bank is opened with the exam's filter for `prepare`.
+    void StartBankExam(const std::function<ExamRange(Table& bank)>& prepare);
     // Shows the name dialog; on OK takes the name and minutes from it.
     bool askCandidate();
     void ShowExhibit(const QString& field, ExhibitForm* window);

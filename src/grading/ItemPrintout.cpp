@@ -1,10 +1,6 @@
 #include "grading/ItemPrintout.h"
 
-#include "platform/ui/AppMessageBox.h"
-
 #include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWidget>
 
 namespace {
@@ -115,21 +111,8 @@ void ItemPrintout::fill(const ItemPage& page) {
 
 void ItemPrintout::printItem(const ItemPage& page) {
     fill(page);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(ItemReport.documentName);
-    QPrintDialog dialog(&printer, m_dialogParent);
-    dialog.setMinMax(1, 1);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!ItemReport.print(printer)) {
-        const QString target = printer.outputFileName().isEmpty()
-                                   ? tr("the printer \"%1\"").arg(printer.printerName())
-                                   : tr("the file \"%1\"").arg(printer.outputFileName());
-        AppMessageBox::show(AppMessageBox::Type::Error,
-                            tr("The item could not be printed on %1.\rCheck the printer or the "
-                               "file name, and try again.")
-                                .arg(target),
-                            AppMessageBox::Ok, m_dialogParent);
-    }
+    ItemReport.printWithDialog(QPageSize(QPageSize::A4),
+                               tr("The item could not be printed on %1.\rCheck the printer or "
+                                  "the file name, and try again."),
+                               m_dialogParent);
 }

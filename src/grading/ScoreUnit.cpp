@@ -9,8 +9,7 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPageSize>
 #include <QPushButton>
 
 namespace {
@@ -213,23 +212,10 @@ void TScoreForm::BitBtn1Click() {
 }
 
 void TScoreForm::BitBtn2Click() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QSizeF(210, 296), QPageSize::Millimeter));
-    printer.setDocName(ppReport1.documentName);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, 1);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!ppReport1.print(printer)) {
-        const QString target = printer.outputFileName().isEmpty()
-                                   ? tr("the printer \"%1\"").arg(printer.printerName())
-                                   : tr("the file \"%1\"").arg(printer.outputFileName());
-        AppMessageBox::show(AppMessageBox::Type::Error,
-                            tr("The score report could not be printed on %1.\rCheck the printer "
-                               "or the file name, and try again.")
-                                .arg(target),
-                            AppMessageBox::Ok, this);
-    }
+    ppReport1.printWithDialog(QPageSize(QSizeF(210, 296), QPageSize::Millimeter),
+                              tr("The score report could not be printed on %1.\rCheck the "
+                                 "printer or the file name, and try again."),
+                              this);
 }
 
 void TScoreForm::BitBtn3Click() {

@@ -87,13 +87,7 @@ class ExhibitsTest : public QObject {
     TPict1Form* pict1() { return m_window->forms().Pict1Form.get(); }
     TPict2Form* pict2() { return m_window->forms().Pict2Form.get(); }
 
-    void goToItem(qint64 id) {
-        Table& exam = *m_form->dtCurrentSet;
-        for (exam.first(); !exam.eof(); exam.next())
-            if (exam.integer(Field::QOrNumber) == id)
-                return;
-        QFAIL("no such item");
-    }
+    void goToItem(qint64 id) { QVERIFY2(m_window->goToItem(id), "no such item"); }
 
     // Presses the button; a window that opens is looked at and closed again.
     Opening press(QPushButton* button, ExhibitForm* window) {

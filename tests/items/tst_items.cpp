@@ -81,13 +81,7 @@ class ItemsTest : public QObject {
     ItemArea& area() { return *m_form->Item; }
     ItemState& state() { return *m_form->currentItemState(); }
 
-    void goToItem(qint64 id) {
-        Table& exam = *m_form->dtCurrentSet;
-        for (exam.first(); !exam.eof(); exam.next())
-            if (exam.integer(Field::QOrNumber) == id)
-                return;
-        QFAIL("no such item");
-    }
+    void goToItem(qint64 id) { QVERIFY2(m_window->goToItem(id), "no such item"); }
     int bottomOf(QWidget* w) { return w->geometry().bottom() + 1; }
     // The question spans the visible width, whether or not this item (or the one before)
     // needs a scroll bar.

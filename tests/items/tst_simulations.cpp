@@ -78,13 +78,7 @@ class SimulationsTest : public QObject {
     TSimForm2& sim2() { return *m_window->forms().SimForm2; }
     ItemState& state() { return *m_form->currentItemState(); }
 
-    void goToItem(qint64 id) {
-        Table& exam = *m_form->dtCurrentSet;
-        for (exam.first(); !exam.eof(); exam.next())
-            if (exam.integer(Field::QOrNumber) == id)
-                return;
-        QFAIL("no such item");
-    }
+    void goToItem(qint64 id) { QVERIFY2(m_window->goToItem(id), "no such item"); }
 
     // Presses "Select and Place"; `act` runs in the simulation window once it is shown and
     // closes it. Returns whether a window opened.

@@ -1,9 +1,11 @@
 #include "support/ExamWindow.h"
 
+#include "core/Fields.h"
 #include "exam/NameUnit.h"
 #include "exam/TestUnit.h"
 #include "grading/ScoreUnit.h"
 #include "platform/os/ProgramFolder.h"
+#include "platform/store/Table.h"
 #include "support/ActWhen.h"
 
 #include <QDir>
@@ -43,6 +45,14 @@ void ExamWindow::answerNameDialog(bool ok, std::function<void(TNameForm&)> adjus
                 adjust(*dialog);
             (ok ? dialog->BitBtn1 : dialog->BitBtn2)->click();
         });
+}
+
+bool ExamWindow::goToItem(qint64 id) {
+    Table& exam = *form()->dtCurrentSet;
+    for (exam.first(); !exam.eof(); exam.next())
+        if (exam.integer(Field::QOrNumber) == id)
+            return true;
+    return false;
 }
 
 void ExamWindow::startExam(void (TTestForm::*command)(), std::function<void(TNameForm&)> adjust) {

@@ -31,6 +31,8 @@ public:
 
     // Answers the next name dialog with OK or Cancel, after letting `adjust` change it.
     void answerNameDialog(bool ok, std::function<void(TNameForm&)> adjust = {});
+    // Makes the current-exam record of that bank item current; false when the exam lacks it.
+    bool goToItem(qint64 id);
     // Runs an exam command and confirms its name dialog.
     void startExam(void (TTestForm::*command)(), std::function<void(TNameForm&)> adjust = {});
 

@@ -1,12 +1,16 @@
 #include "platform/ui/PageReport.h"
 
 #include "platform/os/PrintSystem.h"
+#include "platform/ui/AppMessageBox.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextLayout>
 #include <limits>
@@ -221,4 +225,23 @@ QTransform PageReport::fitOnPaper(QPageLayout paper, qreal dotsPerMm) const {
                          room.top() - scale * marginMm);
     return QTransform::fromTranslate(origin.x() * dotsPerMm, origin.y() * dotsPerMm)
         .scale(scale, scale);
+}
+
+void PageReport::printWithDialog(const QPageSize& pageSize, const QString& failure,
+                                 QWidget* parent) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(pageSize);
+    printer.setDocName(documentName);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (print(printer))
+        return;
+    const QString target = printer.outputFileName().isEmpty()
+                               ? QCoreApplication::translate("PageReport", "the printer \"%1\"")
+                                     .arg(printer.printerName())
+                               : QCoreApplication::translate("PageReport", "the file \"%1\"")
+                                     .arg(printer.outputFileName());
+    AppMessageBox::show(AppMessageBox::Type::Error, failure.arg(target), AppMessageBox::Ok, parent);
 }

@@ -15,7 +15,9 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QPageSize;
 class QPrinter;
+class QWidget;
 
 // One printed page laid out in millimetres: labels, rules, rectangles, a date field and
 // charts. The same drawing serves the printer and PDF.
@@ -86,6 +88,10 @@ public:
     // there; false if the printer or its output file cannot be opened, or the print system
     // refuses the job.
     bool print(QPrinter& printer) const;
+    // Asks for a printer in the print dialog, then prints on it. Cancel prints nothing; a
+    // printer or file that cannot take the page gives the "Error" box with `failure`, whose
+    // %1 names that printer or file.
+    void printWithDialog(const QPageSize& pageSize, const QString& failure, QWidget* parent) const;
 
 private:
     template <class T> T& element(const QString& name);
