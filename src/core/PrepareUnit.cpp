@@ -2,6 +2,7 @@
 
 #include "core/ExamDraw.h"
 #include "core/Fields.h"
+#include "platform/store/RecordCopy.h"
 #include "platform/store/Table.h"
 
 #include <QStringList>
@@ -28,28 +29,6 @@ private:
     PreparationProgress* m_progress;
 };
 
-// Rolls the appends of a failed preparation back, so no half exam is left behind.
-class TransactionScope {
-public:
-    explicit TransactionScope(Table& table) : m_table(table) { m_table.beginTransaction(); }
-    ~TransactionScope() {
-        if (!m_committed) {
-            try {
-                m_table.rollback();
-            } catch (...) {
-            }
-        }
-    }
-    void commit() {
-        m_table.commit();
-        m_committed = true;
-    }
-
-private:
-    Table& m_table;
-    bool m_committed = false;
-};
-
 // Keeps one read lock on the source for the whole preparation, not one per item.
 class ReadingScope {
 public:
@@ -67,36 +46,8 @@ private:
     Table& m_table;
 };
 
-struct FieldCopy {
-    int from;
-    int to;
-    FieldType type; // of the exam field
-};
-
-// The exam table holds every value in its field's form: an empty source value becomes 0,
-// an empty text or false, and a key value other than 0 becomes true.
-QVariant inFieldForm(const QVariant& value, FieldType type) {
-    switch (type) {
-    case FieldType::Integer:
-        return qint64(value.isNull() ? 0 : value.toLongLong());
-    case FieldType::Boolean:
-        return qint64(!value.isNull() && value.toLongLong() != 0);
-    case FieldType::Text:
-    case FieldType::Memo:
-        break;
-    }
-    return value.isNull() ? QStringLiteral("") : value.toString();
-}
-
-FieldType typeOf(const Table& table, const QString& field) {
-    for (const FieldDefinition& definition : table.definition().fields)
-        if (definition.name.compare(field, Qt::CaseInsensitive) == 0)
-            return definition.type;
-    return FieldType::Text;
-}
-
 // The fields copied into each exam record, in the exam table's field order.
-std::vector<FieldCopy> fieldCopies(const Table& source, const Table& currentExam, Source kind) {
+RecordCopy::FieldPairs fieldCopies(Source kind) {
     QStringList fields = {Field::QExamN, Field::QSect, Field::QText, Field::QExpl, Field::QType};
     fields += QStringList(Field::Choice.begin(), Field::Choice.end());
     fields += Field::QSim;
@@ -107,15 +58,11 @@ std::vector<FieldCopy> fieldCopies(const Table& source, const Table& currentExam
         for (const QString& skipped : {Field::QExamN, Field::QSim, Field::Pict1, Field::Pict2})
             fields.removeOne(skipped);
     }
-    std::vector<FieldCopy> copies;
-    auto copy = [&](const QString& from, const QString& to) {
-        copies.push_back(
-            {source.fieldIndex(from), currentExam.fieldIndex(to), typeOf(currentExam, to)});
-    };
+    RecordCopy::FieldPairs copies;
     for (const QString& field : fields)
-        copy(field, field);
-    copy(Field::QId, Field::QOrNumber);
-    copy(Field::UMemo, Field::UMemo);
+        copies.emplace_back(field, field);
+    copies.emplace_back(Field::QId, Field::QOrNumber);
+    copies.emplace_back(Field::UMemo, Field::UMemo);
     return copies;
 }
 
@@ -146,18 +93,15 @@ ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
     if (progress)
         progress->setMaximum(int(drawn.size()));
     if (!drawn.empty()) {
-        const std::vector<FieldCopy> copies = fieldCopies(source, currentExam, kind);
-        TransactionScope transaction(currentExam);
+        // Copied between the files without the edit buffer: the exam table holds every
+        // value in its field's form (an empty value becomes 0, "" or false).
+        RecordCopy copy(source, currentExam, fieldCopies(kind));
         for (std::size_t k = 0; k < drawn.size(); ++k) {
-            source.findKey(drawn[k]);
             if (progress)
                 progress->setPosition(int(k));
-            currentExam.append();
-            for (const FieldCopy& copy : copies)
-                currentExam.setValueAt(copy.to, inFieldForm(source.valueAt(copy.from), copy.type));
-            currentExam.post();
+            copy.append(drawn[k]);
         }
-        transaction.commit();
+        copy.commit();
     }
 
     currentExam.first();

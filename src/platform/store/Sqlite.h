@@ -67,6 +67,8 @@ public:
     QVariant columnValue(int column) const;
     QString columnName(int column) const;
     int prepareResult() const { return m_prepareResult; }
+    // For reading a row's values without converting them; valid until the next step.
+    sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
     void prepare();

@@ -571,27 +571,41 @@ bool Table::findKey(qint64 key) {
     requireOpen();
     if (m_state != State::Browse)
         post();
-    int index = -1;
-    if (m_orderColumn >= 0) {
-        // Keys that number the records 1, 2, 3 ... (as the bank's do) need no search.
-        const qint64 guess = key - 1;
-        const bool numbered = guess >= 0 && guess < qint64(m_rows.size()) &&
-                              m_rows[std::size_t(guess)].key == key &&
-                              (guess == 0 || m_rows[std::size_t(guess - 1)].key < key);
-        const auto it =
-            numbered ? m_rows.begin() + guess
-                     : std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                                        [](const Row& row, qint64 k) { return row.key < k; });
-        for (auto candidate = it; candidate != m_rows.end() && candidate->key == key; ++candidate) {
-            index = visibleIndexOfPosition(int(candidate - m_rows.begin()));
-            if (index >= 0)
-                break;
-        }
-    }
+    const int index = visibleIndexOfKey(key);
     if (index < 0)
         return false;
     m_eof = m_bof = false;
     moveTo(index);
+    return true;
+}
+
+int Table::visibleIndexOfKey(qint64 key) const {
+    if (m_orderColumn < 0)
+        return -1;
+    // Keys that number the records 1, 2, 3 ... (as the bank's do) need no search.
+    const qint64 guess = key - 1;
+    const bool numbered = guess >= 0 && guess < qint64(m_rows.size()) &&
+                          m_rows[std::size_t(guess)].key == key &&
+                          (guess == 0 || m_rows[std::size_t(guess - 1)].key < key);
+    const auto it = numbered
+                        ? m_rows.begin() + guess
+                        : std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                                           [](const Row& row, qint64 k) { return row.key < k; });
+    for (auto candidate = it; candidate != m_rows.end() && candidate->key == key; ++candidate) {
+        const int index = visibleIndexOfPosition(int(candidate - m_rows.begin()));
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+bool Table::listAppended(qint64 rowId) {
+    if (m_orderColumn >= 0 || (m_filtered && m_filter) ||
+        (!m_rows.empty() && m_rows.back().key >= rowId))
+        return false;
+    m_visible.push_back(int(m_rows.size()));
+    m_rows.push_back(Row{rowId, rowId});
+    m_eof = m_bof = false;
     return true;
 }
 

@@ -106,6 +106,8 @@ signals:
     void stateChanged();
 
 private:
+    friend class RecordCopy;
+
     struct Row {
         qint64 rowId;
         qint64 key;
@@ -134,6 +136,11 @@ private:
     qint64 orderKeyOf(qint64 rowId, const QVector<QVariant>& values) const;
     bool passesFilter(const QVector<QVariant>& values) const;
     int visibleIndexOfPosition(int position) const;
+    // The visible record whose order field holds the key, or -1.
+    int visibleIndexOfKey(qint64 key) const;
+    // Lists a record appended past the edit buffer; false when only reading the list again
+    // can place it (the table has an order field or a filter).
+    bool listAppended(qint64 rowId);
     int columnOf(const QString& name) const;
     QByteArray columnList() const;
     void emptyOpenTable();

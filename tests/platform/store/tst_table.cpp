@@ -1,6 +1,7 @@
 #include "bank/BankFile.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "platform/store/RecordCopy.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
@@ -286,6 +287,55 @@ private slots:
         users->post();
         QCOMPARE(users->integer(QStringLiteral("Q_ID")), 1);
         users->emptyTable();
+    }
+
+    // Copies land in the order asked for, behind what the target held, whether the target is
+    // in storage order or ordered by its own key; a copy that fails part way, or is never
+    // committed, takes every append back.
+    void recordCopy_data() {
+        QTest::addColumn<bool>("intoUserSet");
+        QTest::newRow("storage order") << false;
+        QTest::newRow("ordered by key") << true;
+    }
+    void recordCopy() {
+        QFETCH(bool, intoUserSet);
+        auto source = bank();
+        source->setFilter(QStringLiteral("Q_EXAM_N<>0"));
+        source->setFiltered(true);
+        source->open();
+        auto target = table(intoUserSet ? Tables::userSet() : Tables::currentExam());
+        target->open();
+        target->append();
+        target->setText(Field::QText, QStringLiteral("held before"));
+        target->post();
+        const RecordCopy::FieldPairs fields = {{Field::QText, Field::QText},
+                                               {Field::QSect, Field::QSect}};
+        {
+            RecordCopy copy(*source, *target, fields);
+            copy.append(5);
+            QVERIFY_THROWS_EXCEPTION(StoreError, copy.append(3)); // retired: filtered out
+        }
+        QCOMPARE(target->recordCount(), 1);
+        {
+            RecordCopy copy(*source, *target, fields);
+            copy.append(5);
+            copy.append(2);
+            copy.commit();
+        }
+        QCOMPARE(target->recNo(), 1);
+        QCOMPARE(target->recordCount(), 3);
+        target->close();
+        target->open();
+        QStringList texts;
+        for (target->first(); !target->eof(); target->next())
+            texts << target->text(Field::QText);
+        QStringList expected = {QStringLiteral("held before")};
+        for (qint64 id : {5, 2}) {
+            QVERIFY(source->findKey(id));
+            expected << source->text(Field::QText);
+        }
+        QCOMPARE(texts, expected);
+        target->emptyTable();
     }
 
     // With no record visible, a table is at both ends, however it came to be empty.
