@@ -84,11 +84,10 @@ ExamRange prepare(Table& source, Table& currentExam, Source kind, int picks,
     std::mt19937_64 random = FreshlySeededRandom();
     const std::vector<qint64> drawn = DrawItems(std::move(candidates), picks, random);
 
-    // Opened before it is emptied: one connection, so its log is not copied back and
-    // started again in between.
+    // Opened and emptied on one connection, so its log is not copied back and started again
+    // in between, and without listing the previous exam's records first.
     currentExam.setExclusive(true);
-    currentExam.open();
-    currentExam.emptyTable();
+    currentExam.openEmptied();
 
     if (progress)
         progress->setMaximum(int(drawn.size()));

@@ -353,11 +353,37 @@ void Table::open() {
     if (isOpen())
         return;
     connectFile();
+    finishOpening(true);
+}
+
+void Table::openEmptied() {
+    if (isOpen()) {
+        emptyTable();
+        return;
+    }
+    connectFile();
+    try {
+        removeAllRecords();
+    } catch (...) {
+        m_connection.reset();
+        throw;
+    }
+    finishOpening(false);
+}
+
+void Table::finishOpening(bool listRecords) {
     try {
         if (m_filtered && m_filter && !m_columnOf.contains(m_filter->field()))
             throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
                                  .arg(m_filterText, displayPath(m_resolvedPath)));
-        loadRows();
+        if (listRecords) {
+            loadRows();
+        } else {
+            m_rows.clear();
+            m_visible.clear();
+            m_cursor = 0;
+            m_currentLoaded = false;
+        }
     } catch (...) {
         m_selectRecord.reset();
         m_insertRecord.reset();
@@ -887,25 +913,29 @@ void Table::emptyOpenTable() {
     emit dataChanged(QString());
 }
 
+void Table::removeAllRecords() {
+    bool hasRecords = false;
+    {
+        // Finished before the removal, so that the removal commits at once.
+        SqliteStatement any(*m_connection, "SELECT EXISTS(SELECT 1 FROM " + recordsTable + ')',
+                            m_definition.lockRetry);
+        const int rc = any.step();
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        hasRecords = any.columnInt(0) != 0;
+    }
+    // An empty file is left unwritten, so there is no commit to wait for.
+    if (hasRecords)
+        exec("DELETE FROM " + recordsTable);
+    if (m_definition.autoIncrementKey)
+        exec("DELETE FROM sqlite_sequence WHERE name='records'");
+}
+
 void Table::emptyClosedFile() {
     // The records are not listed first: removing a large exam need not read it.
     connectFile();
     try {
-        bool hasRecords = false;
-        {
-            // Finished before the removal, so that the removal commits at once.
-            SqliteStatement any(*m_connection, "SELECT EXISTS(SELECT 1 FROM " + recordsTable + ')',
-                                m_definition.lockRetry);
-            const int rc = any.step();
-            if (rc != SQLITE_ROW)
-                fail(rc);
-            hasRecords = any.columnInt(0) != 0;
-        }
-        // An empty file is left unwritten, so there is no commit to wait for.
-        if (hasRecords)
-            exec("DELETE FROM " + recordsTable);
-        if (m_definition.autoIncrementKey)
-            exec("DELETE FROM sqlite_sequence WHERE name='records'");
+        removeAllRecords();
     } catch (...) {
         m_connection.reset();
         throw;

@@ -36,6 +36,9 @@ public:
     QString filePath() const;
 
     void open();
+    // Opens the table with every record removed: the records are not listed first, so
+    // emptying a large table does not read it.
+    void openEmptied();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -143,6 +146,8 @@ private:
     bool listAppended(qint64 rowId);
     int columnOf(const QString& name) const;
     QByteArray columnList() const;
+    void finishOpening(bool listRecords);
+    void removeAllRecords();
     void emptyOpenTable();
     void emptyClosedFile();
 

@@ -221,7 +221,8 @@ private slots:
 
     void emptyingRenumbers() {
         auto exam = table(Tables::currentExam());
-        for (bool openWhenEmptied : {true, false}) {
+        enum class Emptied { WhileOpen, WhileClosed, OnOpening };
+        for (Emptied emptied : {Emptied::WhileOpen, Emptied::WhileClosed, Emptied::OnOpening}) {
             exam->open();
             for (int i = 0; i < 3; ++i) {
                 exam->append();
@@ -230,9 +231,15 @@ private slots:
                 QCOMPARE(exam->recNo(), exam->recordCount());
             }
             QVERIFY(exam->recordCount() >= 3);
-            if (!openWhenEmptied)
+            if (emptied != Emptied::WhileOpen)
                 exam->close();
-            exam->emptyTable();
+            if (emptied == Emptied::OnOpening) {
+                exam->openEmptied();
+                QVERIFY(exam->eof() && exam->bof());
+                exam->close();
+            } else {
+                exam->emptyTable();
+            }
             exam->open();
             QCOMPARE(exam->recordCount(), 0);
             exam->append();
