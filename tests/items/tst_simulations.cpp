@@ -13,6 +13,7 @@
 #include "support/TestBank.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -88,7 +89,18 @@ class SimulationsTest : public QObject {
         for (SimulationForm* window :
              {static_cast<SimulationForm*>(&sim1()), static_cast<SimulationForm*>(&sim2())})
             ActWhen(
-                &watch, [window] { return window->isVisible(); },
+                &watch,
+                [window, shown = QElapsedTimer()]() mutable {
+                    // Focus reaches a box with the window's activation, which may follow its
+                    // showing by a few events on a busy machine; a window that never takes
+                    // it is still acted on, and the test then sees where focus is.
+                    if (!window->isVisible())
+                        return false;
+                    if (!shown.isValid())
+                        shown.start();
+                    return window->isAncestorOf(QApplication::focusWidget()) ||
+                           shown.hasExpired(2000);
+                },
                 [&opened, window, act] {
                     opened = true;
                     act(*window);
