@@ -1,5 +1,6 @@
 // Checks the question bank delivered with the program, as built into the program's folder.
 
+#include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
 
@@ -55,6 +56,15 @@ private slots:
         }
         QVERIFY2(multiple * 100 >= m_items.size() * 15, qPrintable(QString::number(multiple)));
         QVERIFY(threeOrMore > 0);
+    }
+
+    // Answers are not to be found without the subject: no key that stands out by its length
+    // or its position, no filler distractor to eliminate by habit.
+    void noTestTakingCues() {
+        const BankCues::Figures figures = BankCues::figures(m_items);
+        const QStringList breaches = BankCues::breaches(figures);
+        QVERIFY2(breaches.isEmpty(),
+                 qPrintable((breaches + BankCues::report(figures)).join(u'\n')));
     }
 
     void everyExhibitLoads() {

@@ -1,5 +1,6 @@
 // tarnwick-bank: compiles the question-bank source into the encrypted bank and back.
 
+#include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
 #include "platform/store/StoreError.h"
@@ -74,8 +75,13 @@ int run(const QStringList& args) {
     if (command == u"check") {
         const QString pictures =
             optionValue(args, QStringLiteral("--pictures"), QFileInfo(args[1]).absolutePath());
-        const QStringList problems = BankSource::problems(BankFile::read(args[1]), pictures);
+        const QVector<BankItem> items = BankFile::read(args[1]);
+        const QStringList problems = BankSource::problems(items, pictures);
         printLines(problems);
+        // The cue figures are for the people editing the bank; the bank's test holds the
+        // delivered bank to their limits, so they do not make the check fail.
+        for (const QString& line : BankCues::report(BankCues::figures(items)))
+            std::printf("%s\n", qPrintable(line));
         return problems.isEmpty() ? 0 : 1;
     }
     if (command == u"create-empty") {

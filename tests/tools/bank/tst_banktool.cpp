@@ -1,3 +1,4 @@
+#include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
 #include "core/Fields.h"
@@ -89,6 +90,44 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+// An item with the given choices (a leading "*" marks a keyed one), the rest hidden.
+BankItem choiceItem(qint64 id, const QStringList& choices, bool multiple = false) {
+    BankItem item = TestBank::item(id, 1, 1);
+    item.multiple = multiple;
+    item.choices = QStringList(6, QString());
+    item.key.clear();
+    for (int c = 0; c < choices.size(); ++c) {
+        item.choices[c] = choices[c].startsWith(u'*') ? choices[c].mid(1) : choices[c];
+        if (choices[c].startsWith(u'*'))
+            item.key += QChar(u'A' + c);
+    }
+    return item;
+}
+
+// Items from "KEYS/N" (keyed letters, number of choices) with an "m" for multiple response.
+QVector<BankItem> keyedItems(const QStringList& specs) {
+    QVector<BankItem> items;
+    for (const QString& spec : specs) {
+        const QStringList parts = spec.split(u'/');
+        QStringList choices;
+        for (int c = 0; c < parts[1].left(1).toInt(); ++c)
+            choices << (parts[0].contains(QChar(u'A' + c)) ? QStringLiteral("*choice ")
+                                                           : QStringLiteral("choice ")) +
+                           QString::number(c);
+        items.append(choiceItem(items.size() + 1, choices, parts[1].endsWith(u'm')));
+    }
+    return items;
+}
+
+QString positions(const BankCues::Figures& figures,
+                  bool (*limitBroken)(const BankCues::Figures&, int)) {
+    QString letters;
+    for (int p = 0; p < 6; ++p)
+        if (limitBroken(figures, p))
+            letters += QChar(u'A' + p);
+    return letters;
+}
 
 } // namespace
 
@@ -475,6 +514,159 @@ private slots:
             runTool({QStringLiteral("build"), source, dat, QStringLiteral("--discard-notes")});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(BankFile::read(dat), TestBank::items(3, {1}));
+    }
+
+    // The key strictly longer, in characters, than every other shown choice.
+    void cueLongestKey_data() {
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<int>("singleItems");
+        QTest::addColumn<int>("keyLongest");
+        QTest::newRow("longest") << QStringList{"Ping it", "*Reset the adapter", "Run ipconfig", ""}
+                                 << false << 1 << 1;
+        QTest::newRow("tie") << QStringList{"*abcd", "wxyz", "ab"} << false << 1 << 0;
+        QTest::newRow("shorter") << QStringList{"abcd", "*wxy", "ab"} << false << 1 << 0;
+        QTest::newRow("hidden choices between")
+            << QStringList{"", "*abc", "", "ab", "", "a"} << false << 1 << 1;
+        // Two characters beyond U+FFFF are four UTF-16 units, yet shorter than three letters.
+        QTest::newRow("characters, not code units")
+            << QStringList{"*\U0001F600\U0001F600", "abc"} << false << 1 << 0;
+        QTest::newRow("multiple response not counted")
+            << QStringList{"*the longest choice", "b", "*c"} << true << 0 << 0;
+    }
+    void cueLongestKey() {
+        QFETCH(QStringList, choices);
+        QFETCH(bool, multiple);
+        QFETCH(int, singleItems);
+        QFETCH(int, keyLongest);
+        BankItem simulation = choiceItem(2, {});
+        simulation.simulation = QStringLiteral("SIM1");
+        simulation.key = QStringLiteral("F");
+        const BankCues::Figures figures =
+            BankCues::figures({choiceItem(1, choices, multiple), simulation});
+        QCOMPARE(figures.singleItems, singleItems);
+        QCOMPARE(figures.keyLongest, keyLongest);
+    }
+
+    void cueLongestKeyLimit_data() {
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<bool>("breach");
+        QTest::newRow("3 of 10") << 3 << false;
+        QTest::newRow("4 of 10") << 4 << true;
+    }
+    void cueLongestKeyLimit() {
+        QFETCH(int, longest);
+        QFETCH(bool, breach);
+        QVector<BankItem> items;
+        for (int i = 0; i < 10; ++i) {
+            QStringList choices{"one", "two", "six", "ten"};
+            choices[i % 4] = i < longest ? QStringLiteral("*longest") : QStringLiteral("*key");
+            items.append(choiceItem(i + 1, choices));
+        }
+        const QStringList breaches = BankCues::breaches(BankCues::figures(items));
+        QCOMPARE(breaches.size(), int(breach));
+        if (breach)
+            QCOMPARE(breaches[0], QStringLiteral("the key is strictly the longest choice in 4 of "
+                                                 "10 single-response items (40%), more than 30%"));
+    }
+
+    // Each string is an item: its choices split by "|", a leading "*" marks the key.
+    void cueRepeatedDistractors_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("repeated");
+        const QString filler = QStringLiteral("*Replace the card|Add physical memory");
+        QTest::newRow("three items")
+            << QStringList{filler, filler, filler} << QStringList{"add physical memory: 1, 2, 3"};
+        QTest::newRow("two items") << QStringList{filler, filler} << QStringList{};
+        QTest::newRow("case, punctuation and spaces")
+            << QStringList{"*x|Add physical memory.", "*x|ADD  physical, memory",
+                           "*x|add physical\tmemory!"}
+            << QStringList{"add physical memory: 1, 2, 3"};
+        // "255.255.255.0" is one word, not four.
+        QTest::newRow("punctuation deleted, not replaced")
+            << QStringList{"*x|Mask 255.255.255.0", "*x|mask 255.255.255.0.",
+                           "*x|Mask 255.255.255.0"}
+            << QStringList{};
+        QTest::newRow("two words may repeat")
+            << QStringList{"*x|Add memory", "*x|add memory", "*x|Add memory"} << QStringList{};
+        QTest::newRow("twice in one item counts once")
+            << QStringList{"*x|Add physical memory|add physical memory", "*x|Add physical memory"}
+            << QStringList{};
+        QTest::newRow("a keyed choice is no distractor")
+            << QStringList{"*Add physical memory|x", filler, filler} << QStringList{};
+        QTest::newRow("multiple response too")
+            << QStringList{"*a|*b|Add physical memory", filler, "*a|Add physical memory|*b"}
+            << QStringList{"add physical memory: 1, 2, 3"};
+    }
+    void cueRepeatedDistractors() {
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, repeated);
+        QVector<BankItem> bank;
+        for (const QString& item : items)
+            bank.append(choiceItem(bank.size() + 1, item.split(u'|'), item.count(u'*') > 1));
+        const BankCues::Figures figures = BankCues::figures(bank);
+        QStringList found;
+        for (const BankCues::RepeatedDistractor& r : figures.repeated) {
+            QStringList ids;
+            for (qint64 id : r.ids)
+                ids << QString::number(id);
+            found << r.text + u": " + ids.join(u", ");
+        }
+        QCOMPARE(found, repeated);
+        QCOMPARE(BankCues::breaches(figures).filter(QStringLiteral("distractor")).size(),
+                 repeated.size());
+    }
+
+    // Items as "KEYS/N": the keyed letters and the number of choices, "m" for multiple response.
+    void cuePositionSpread_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("singleOver");
+        QTest::addColumn<QString>("multipleOut");
+        QTest::newRow("balanced") << QStringList{"A/4", "B/4", "C/4", "D/4", "AB/4m", "CD/4m"} << ""
+                                  << "";
+        QTest::newRow("a position over its share") << QStringList{"A/4", "A/4", "B/4", "C/4"} << "A"
+                                                   << "";
+        QTest::newRow("1.5 x the share is allowed")
+            << QStringList{"A/4", "A/4", "A/4", "B/4", "B/4", "C/4", "C/4", "D/4"} << ""
+            << "";
+        // A: 1/2 + 1/2 + 1/4 + 1/4 = 1.5, so two keys stay within 2.25; C and D: 0.5 each.
+        QTest::newRow("the share follows the number of choices")
+            << QStringList{"A/2", "A/2", "C/4", "D/4"} << "CD"
+            << "";
+        QTest::newRow("E and F are not limited") << QStringList{"E/5", "E/5", "F/6"} << ""
+                                                 << "";
+        // Overall 6 of 18; A at 2 of 3 is over 1.5 x, F never keyed.
+        QTest::newRow("multiple: a rate out, a position never keyed")
+            << QStringList{"AB/6m", "CD/6m", "AE/6m"} << ""
+            << "AF";
+        QTest::newRow("multiple: an empty position is not judged")
+            << QStringList{"AB/4m", "CD/4m", "AC/3m", "BD/4m"} << ""
+            << "";
+    }
+    void cuePositionSpread() {
+        QFETCH(QStringList, items);
+        QFETCH(QString, singleOver);
+        QFETCH(QString, multipleOut);
+        const BankCues::Figures figures = BankCues::figures(keyedItems(items));
+        QCOMPARE(positions(figures, BankCues::singlePositionOver), singleOver);
+        QCOMPARE(positions(figures, BankCues::multiplePositionOut), multipleOut);
+        QCOMPARE(BankCues::breaches(figures).size(), singleOver.size() + multipleOut.size());
+    }
+
+    void checkReportsCueFigures() {
+        QTemporaryDir folder;
+        // Every key on B ("bravo"), never the longest choice.
+        TestBank::writeTables(folder.path(), TestBank::items(4, {1}));
+        const Run check =
+            runTool({QStringLiteral("check"), folder.filePath(QStringLiteral("halvard.DAT"))});
+        QVERIFY2(check.exitCode == 0, check.err.constData());
+        QCOMPARE(check.out,
+                 QByteArray("single-response items: 4; key strictly longest: 0 (0%, limit 30%)\n"
+                            "  single position A: keyed 0, fair 1.0, limit 1.5\n"
+                            "  single position B: keyed 4, fair 1.0, limit 1.5  OVER\n"
+                            "  single position C: keyed 0, fair 1.0, limit 1.5\n"
+                            "  single position D: keyed 0, fair 1.0, limit 1.5\n"
+                            "cue limits not met\n"));
     }
 
     void createEmptyKeepsExistingTables() {
