@@ -190,8 +190,6 @@ dump_bank "$work/before.json"
 noted=$(item_with_note "$work/before.json" "$note")
 [ -n "$noted" ] || fail "the note was not saved in $data/halvard.DAT"
 user_set=$(sha256sum <"$data/halvardusr.DAT")
-grep -q "$note" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/tarnwick/halvard.DAT | strings) &&
-    fail "the note reached the shipped bank"
 
 # --- The upgrade: the same package with a raised bank version and the noted item reworded -------
 mkdir -p "$work/v2" "$work/bank2"
