@@ -5,6 +5,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,10 @@ namespace UserTables {
 
 namespace {
 
+QString tr(const char* text) {
+    return QCoreApplication::translate("UserTables", text);
+}
+
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -24,17 +29,16 @@ void makeFolder(const QString& folder) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (error)
-        throw StoreError(QStringLiteral("The folder %1 for your tables cannot be created: %2.")
+        throw StoreError(tr("The folder %1 for your tables cannot be created: %2.")
                              .arg(shown(folder), QString::fromStdString(error.message())));
     if (!QFileInfo(folder).isDir())
-        throw StoreError(
-            QStringLiteral("The folder %1 for your tables cannot be created: a file of that "
-                           "name is in the way.")
-                .arg(shown(folder)));
+        throw StoreError(tr("The folder %1 for your tables cannot be created: a file of that "
+                            "name is in the way.")
+                             .arg(shown(folder)));
     // Access rights alone do not tell (a read-only mount, a full disk): try it.
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
-        throw StoreError(QStringLiteral("The folder %1 for your tables cannot be written: %2.")
+        throw StoreError(tr("The folder %1 for your tables cannot be written: %2.")
                              .arg(shown(folder), probe.errorString()));
 }
 
@@ -47,7 +51,7 @@ QString copyBeside(const QString& shipped, const QString& bank) {
     QFile source(shipped);
     if (!source.copy(temporary))
         throw StoreError(
-            QStringLiteral("The question bank %1 cannot be copied into %2: %3.")
+            tr("The question bank %1 cannot be copied into %2: %3.")
                 .arg(shown(shipped), shown(QFileInfo(bank).absolutePath()), source.errorString()));
     // The shipped file belongs to the system and may be read-only; the copy is the candidate's.
     QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
@@ -79,10 +83,9 @@ BankStep prepare(const DataFolders::Layout& layout) {
     BankStep step = BankStep::None;
     if (!QFileInfo::exists(bank)) {
         if (!QFileInfo::exists(shipped))
-            throw StoreError(
-                QStringLiteral("The question bank %1 that comes with the program is missing, so "
-                               "there is no bank to copy into %2.")
-                    .arg(shown(shipped), shown(layout.tables)));
+            throw StoreError(tr("The question bank %1 that comes with the program is missing, so "
+                                "there is no bank to copy into %2.")
+                                 .arg(shown(shipped), shown(layout.tables)));
         BankNotes::replace(copyBeside(shipped, bank), bank);
         step = BankStep::Copied;
     } else if (QFileInfo::exists(shipped)) {
@@ -96,10 +99,9 @@ BankStep prepare(const DataFolders::Layout& layout) {
         } catch (const StoreError& error) {
             if (!temporary.isEmpty())
                 QFile::remove(temporary);
-            throw StoreError(
-                QStringLiteral("The question bank %1 could not be brought up to the version that "
-                               "comes with the program; it was left as it is. %2")
-                    .arg(shown(bank), error.text()));
+            throw StoreError(tr("The question bank %1 could not be brought up to the version that "
+                                "comes with the program; it was left as it is. %2")
+                                 .arg(shown(bank), error.text()));
         }
         if (!temporary.isEmpty()) {
             BankNotes::replace(temporary, bank);
