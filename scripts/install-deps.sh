@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev libssl-dev sqlcipher xvfb
           xauth fonts-liberation2 fonts-dejavu-core libqt6svg6)
 if [ "${1:-}" = test ]; then
-    packages+=(xdotool openbox poppler-utils x11-utils clang-format)
+    # dpkg-dev, desktop-file-utils and appstream: the package test builds and checks the .deb.
+    packages+=(xdotool openbox poppler-utils x11-utils clang-format dpkg-dev desktop-file-utils
+               appstream)
 fi
 
 missing=()

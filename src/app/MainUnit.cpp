@@ -2,6 +2,7 @@
 
 #include "app/AppForms.h"
 #include "exam/TestUnit.h"
+#include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/ErrorGuard.h"
@@ -85,7 +86,7 @@ void TMainForm::FormCreate() {
     setWindowTitle(tr("Tarnwick"));
     SamplerBtn->setEnabled(true);
     SamplerBtn->setColor(QColor(128, 0, 128));
-    const QPixmap logo(LogoFile);
+    const QPixmap logo(QDir(DataFolders::picturesFolder()).filePath(LogoFile));
     Logo->setPixmap(logo);
     // Sized to its content: the logo strip over the button panel.
     setFixedSize(LauncherWidth, LogoHeight + PanelHeight);

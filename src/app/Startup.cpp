@@ -1,7 +1,14 @@
 #include "app/Startup.h"
 
+#include "core/UserTables.h"
+#include "platform/os/DataFolders.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/store/StoreError.h"
+#include "platform/ui/AppMessageBox.h"
+
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 namespace Startup {
 
@@ -14,7 +21,24 @@ void substituteFonts() {
 void initialise() {
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationDisplayName(QString());
+    // The desktop matches the windows with the menu entry, and so with its icon, by this name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
+    // Installed, the icon theme has the program's icon; run from its folder it has none.
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(ApplicationId)));
     substituteFonts();
+}
+
+bool prepareData() {
+    const DataFolders::Layout layout =
+        DataFolders::choose(ProgramFolder::path(), DataFolders::userDataFolder());
+    try {
+        UserTables::prepare(layout);
+    } catch (const StoreError& error) {
+        AppMessageBox::error(error.text());
+        return false;
+    }
+    DataFolders::setCurrent(layout);
+    return true;
 }
 
 } // namespace Startup

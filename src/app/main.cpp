@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
 #endif
     GuardedApplication app(argc, argv);
     Startup::initialise();
+    if (!Startup::prepareData())
+        return 1;
     const std::unique_ptr<AppForms> forms = AppForms::create();
     if (!forms)
         return 1;

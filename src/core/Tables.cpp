@@ -1,6 +1,7 @@
 #include "core/Tables.h"
 
 #include "core/Fields.h"
+#include "platform/os/DataFolders.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ QVector<FieldDefinition> answerKey() {
 }
 
 TableDefinition withCommonSettings(TableDefinition definition) {
+    // Every handle of the program finds its file in the folder chosen at start-up.
+    definition.folder = DataFolders::tablesFolder();
     definition.lockRetry = LockRetry{15, 100};
     return definition;
 }

@@ -1,5 +1,8 @@
 #include "exam/AboutUnit.h"
 
+#include "platform/os/DataFolders.h"
+
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,7 +13,8 @@ TAboutForm::TAboutForm(QWidget* parent) : Form(parent) {
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     auto* picture = new QLabel(this);
-    picture->setPixmap(QPixmap(QStringLiteral("tarnwick-logo.bmp")));
+    picture->setPixmap(
+        QPixmap(QDir(DataFolders::picturesFolder()).filePath(QStringLiteral("tarnwick-logo.bmp"))));
     picture->setAlignment(Qt::AlignCenter);
     picture->setAccessibleName(tr("Tarnwick"));
     layout->addWidget(picture);

@@ -6,7 +6,7 @@
 #include "items/PictUnit2.h"
 #include "items/SimUnit1.h"
 #include "items/SimUnit2.h"
-#include "platform/os/ProgramFolder.h"
+#include "platform/os/DataFolders.h"
 #include "platform/ui/AppMessageBox.h"
 
 #include <QDir>
@@ -32,9 +32,10 @@ void TTestForm::ExhBtnBClick() {
 void TTestForm::ShowExhibit(const QString& field, ExhibitForm* window) {
     if (!window || !dtCurrentSet->isOpen())
         return;
-    // Relative names belong to the program's folder, whatever the current folder is by now.
+    // Relative names belong to the folder of the pictures that came with the program (the
+    // program's folder when it runs portable), whatever the current folder is by now.
     const QString name = dtCurrentSet->text(field);
-    window->LoadPicture(QDir(ProgramFolder::path()).filePath(name));
+    window->LoadPicture(QDir(DataFolders::picturesFolder()).filePath(name));
     window->ShowModal();
 }
 

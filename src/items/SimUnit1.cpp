@@ -1,11 +1,13 @@
 #include "items/SimUnit1.h"
 
 #include "items/SimBox.h"
+#include "platform/os/DataFolders.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/PictureFile.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -71,7 +73,8 @@ TSimForm1::TSimForm1(QWidget* parent) : SimulationForm(parent) {
         tr("Remote hosts 1 and 2 and a print server with its network printer, joined by a "
            "TCP/IP network. Each target box lies beside one of these computers."));
     try {
-        Image1->setPixmap(QPixmap::fromImage(PictureFile::load(DiagramFile)));
+        Image1->setPixmap(QPixmap::fromImage(
+            PictureFile::load(QDir(DataFolders::picturesFolder()).filePath(DiagramFile))));
     } catch (const StoreError& error) {
         // The boxes still work without their background; say what is missing in its place.
         Image1->setText(QString(error.text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));

@@ -3,6 +3,7 @@
 #include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
+#include "core/BankNotes.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,6 +22,25 @@ private slots:
         QVERIFY(!m_items.isEmpty());
         const QStringList problems = BankSource::problems(m_items, m_app.path());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // An installed program replaces a candidate's bank only for a higher version, so a change
+    // of the source without a new version would never reach them: the version file records
+    // the content its version was raised for.
+    void versionRaisedForEveryChange() {
+        const QString source = QStringLiteral(TARNWICK_BANK_SOURCE);
+        const BankVersion version = BankSource::readVersion(source);
+        QVERIFY(version.version >= 1);
+        const QString content = BankSource::contentHash(BankSource::read(source));
+        QVERIFY2(version.content == content,
+                 qPrintable(QStringLiteral("data/bank changed since version %1 was set: in "
+                                           "data/bank/version.json, raise \"version\" to %2 and "
+                                           "set \"content\" to \"%3\"")
+                                .arg(version.version)
+                                .arg(version.version + 1)
+                                .arg(content)));
+        QCOMPARE(BankNotes::version(m_app.filePath(QStringLiteral("halvard.DAT"))),
+                 version.version);
     }
 
     void sixExamsOfFiftyCoveringEverySection() {

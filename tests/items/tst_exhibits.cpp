@@ -6,6 +6,7 @@
 #include "items/ItemArea.h"
 #include "items/PictUnit1.h"
 #include "items/PictUnit2.h"
+#include "platform/os/DataFolders.h"
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
@@ -257,6 +258,23 @@ private slots:
         QVERIFY(boxes.records.isEmpty());
         QVERIFY(seen.opened);
         QCOMPARE(seen.client, SmallSize);
+    }
+
+    // Installed, the pictures that come with the program lie in its data folder, apart from
+    // the candidate's tables.
+    void installedNamesBelongToTheShippedFolder() {
+        QTemporaryDir shipped;
+        const QSize shippedSize(57, 23);
+        savePicture(shipped.filePath(QStringLiteral("small.BMP")), shippedSize, "bmp");
+        DataFolders::setCurrent(
+            {DataFolders::Mode::Installed, QString(), shipped.path(), shipped.path()});
+        goToItem(SmallFirst);
+        MessageBoxRecorder boxes;
+        const Opening seen = press(area().ExhBtnA, pict1());
+        DataFolders::setCurrent({});
+        QVERIFY(boxes.records.isEmpty());
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.client, shippedSize);
     }
 
     void opensWhileReviewing() {

@@ -1,9 +1,13 @@
 // tarnwick-assets OUTDIR [FIGURE.json ...]
+// tarnwick-assets --icons OUTDIR
 //
 // Writes the built-in pictures into OUTDIR and renders each figure file to
 // OUTDIR/<stem>.bmp, or <stem>.ico for figures in ico format. A figure file that cannot be
-// rendered is reported on one line of standard error; the exit status is then 1.
+// rendered is reported on one line of standard error; the exit status is then 1. With --icons,
+// writes the program's icons into OUTDIR laid out as an icon theme (scalable/apps, 48x48/apps,
+// 256x256/apps).
 
+#include "assetgen/AppIcon.h"
 #include "assetgen/BuiltinPictures.h"
 #include "assetgen/Figure.h"
 #include "assetgen/FigureRenderer.h"
@@ -106,8 +110,18 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
 
     const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 2 && args.first() == u"--icons") {
+        QString error;
+        if (!AppIcon::write(args[1], error)) {
+            report(args[1], error);
+            return 1;
+        }
+        return 0;
+    }
     if (args.isEmpty() || args.first().startsWith(u'-')) {
-        err() << "usage: tarnwick-assets OUTDIR [FIGURE.json ...]" << Qt::endl;
+        err() << "usage: tarnwick-assets OUTDIR [FIGURE.json ...]\n"
+                 "       tarnwick-assets --icons OUTDIR"
+              << Qt::endl;
         return 2;
     }
     const QDir out(args.first());

@@ -1,7 +1,9 @@
 #include "bank/BankFile.h"
 
+#include "core/BankNotes.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "core/UserTables.h"
 #include "platform/os/FileReplace.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
@@ -28,7 +30,7 @@ void removeTemporary(const QString& temporary) {
     QFile::remove(temporary + QStringLiteral("-journal"));
 }
 
-void writeTable(const QVector<BankItem>& items, const QString& file) {
+void writeTable(const QVector<BankItem>& items, const QString& file, int version) {
     Table::createFile(file, Tables::questionBank(), Tables::Password);
     Session session(Tables::SessionName);
     session.addPassword(Tables::Password);
@@ -57,27 +59,35 @@ void writeTable(const QVector<BankItem>& items, const QString& file) {
         bank.setText(Field::UMemo, item.memo);
         bank.post();
     }
+    bank.setMetaValue(BankNotes::VersionName, QString::number(version));
     bank.commit();
     bank.close();
 }
 
 } // namespace
 
-void write(const QVector<BankItem>& items, const QString& path) {
-    const QString temporary = temporaryOf(path);
+namespace {
+
+// Writes the new bank beside `path`; the caller renames it over `path` or removes it.
+void writeTemporary(const QVector<BankItem>& items, const QString& path, const QString& temporary,
+                    int version) {
     removeTemporary(temporary); // left by a build that was killed
-    const QString shown = QDir::toNativeSeparators(path);
     try {
-        try {
-            writeTable(items, temporary);
-        } catch (const StoreError& error) {
-            throw StoreError(
-                QStringLiteral("%1 was not replaced: the new bank could not be written. %2")
-                    .arg(shown, error.text()));
-        }
-        QString error;
-        if (!FileReplace::sync(temporary, &error) || !FileReplace::replace(temporary, path, &error))
-            throw StoreError(QStringLiteral("%1: cannot be replaced: %2").arg(shown, error));
+        writeTable(items, temporary, version);
+    } catch (const StoreError& error) {
+        throw StoreError(
+            QStringLiteral("%1 was not replaced: the new bank could not be written. %2")
+                .arg(QDir::toNativeSeparators(path), error.text()));
+    }
+}
+
+} // namespace
+
+void write(const QVector<BankItem>& items, const QString& path, int version) {
+    const QString temporary = temporaryOf(path);
+    try {
+        writeTemporary(items, path, temporary, version);
+        BankNotes::replace(temporary, path);
     } catch (...) {
         removeTemporary(temporary);
         throw;
@@ -148,16 +158,19 @@ QVector<BankItem> readCurrentExam(const QString& path) {
     });
 }
 
-BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNotes) {
+BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNotes, int version) {
     std::sort(items.begin(), items.end(),
               [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
+    const auto readBank = [](const QString& file) {
+        return readItems(file, Tables::questionBank(), [](const Table& bank, const QString&) {
+            return bank.integer(Field::QId);
+        });
+    };
     BuildResult result;
+    std::optional<QVector<BankItem>> old;
     if (oldNotes == OldNotes::CarryOver && QFileInfo::exists(path)) {
-        QVector<BankItem> old;
         try {
-            old = readItems(path, Tables::questionBank(), [](const Table& bank, const QString&) {
-                return bank.integer(Field::QId);
-            });
+            old = readBank(path);
         } catch (const StoreError& error) {
             throw StoreError(
                 QStringLiteral("%1: the existing bank cannot be read, so the candidate's notes in "
@@ -165,22 +178,23 @@ BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNote
                                "and lose its notes, build with --discard-notes.")
                     .arg(QDir::toNativeSeparators(path), error.text()));
         }
-        QHash<qint64, QString> notes;
-        for (const BankItem& item : old)
-            notes.insert(item.id, item.memo);
-        result.notesKept = 0;
-        for (BankItem& item : items) {
-            const auto note = notes.constFind(item.id);
-            if (note == notes.cend())
-                continue;
-            item.memo = *note;
-            *result.notesKept += !note->isEmpty();
-        }
-        // Built from this source already: a new file would hold the same records.
-        if (items == old)
-            return result;
     }
-    write(items, path);
+    const QString temporary = temporaryOf(path);
+    try {
+        writeTemporary(items, path, temporary, version);
+        if (old) {
+            result.notesKept = BankNotes::carryOver(path, temporary);
+            // Built from this source already: the new file holds the same records.
+            if (readBank(temporary) == *old && BankNotes::version(path) == version) {
+                removeTemporary(temporary);
+                return result;
+            }
+        }
+        BankNotes::replace(temporary, path);
+    } catch (...) {
+        removeTemporary(temporary);
+        throw;
+    }
     result.written = true;
     return result;
 }
@@ -208,16 +222,7 @@ QVector<BankItem> readBankOrExam(const QString& path) {
 }
 
 QStringList createEmptyTables(const QString& folder) {
-    QStringList created;
-    const QDir dir(folder);
-    for (const auto& definition : {Tables::currentExam(), Tables::userSet()}) {
-        const QString path = dir.filePath(definition.fileName);
-        if (QFileInfo::exists(path))
-            continue;
-        Table::createFile(path, definition, Tables::Password);
-        created.append(path);
-    }
-    return created;
+    return UserTables::createEmpty(folder);
 }
 
 } // namespace BankFile

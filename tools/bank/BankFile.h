@@ -9,8 +9,8 @@ namespace BankFile {
 
 // Writes the items, in Q_ID order, into a new bank file beside `path`, which replaces `path`
 // in one step once it is complete and on the disk. On failure `path` is left as it was and
-// the new file is removed.
-void write(const QVector<BankItem>& items, const QString& path);
+// the new file is removed. The file keeps `version` as the bank's version.
+void write(const QVector<BankItem>& items, const QString& path, int version = 0);
 
 enum class OldNotes { CarryOver, Discard };
 struct BuildResult {
@@ -18,11 +18,12 @@ struct BuildResult {
     // The notes carried over; none when no existing bank was read.
     std::optional<int> notesKept;
 };
-// Builds the bank at `path` from the source's items. The notes (U_MEMO) of an existing bank go
-// over to the items whose Q_ID it still has, replacing the source's; a bank that already holds
-// what the source gives is not rewritten. Unless its notes are discarded, an existing bank
-// that cannot be read stops the build. On any failure `path` is left as it was.
-BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNotes);
+// Builds the bank at `path` from the source's items, of the given version. The notes (U_MEMO)
+// of an existing bank go over to the items whose Q_ID it still has, replacing the source's
+// (BankNotes::carryOver); a bank that already holds what the source gives, of the same version,
+// is not rewritten. Unless its notes are discarded, an existing bank that cannot be read stops
+// the build. On any failure `path` is left as it was.
+BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNotes, int version = 0);
 
 QVector<BankItem> read(const QString& path);
 // The items of a current-exam file in presentation order, each with Q_ID = the bank's

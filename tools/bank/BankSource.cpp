@@ -2,6 +2,7 @@
 
 #include "platform/store/StoreError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,7 +184,8 @@ QVector<BankItem> read(const QString& path) {
         const QDir folder(path);
         for (const QString& name :
              folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-            files.append(folder.filePath(name));
+            if (name != VersionFile)
+                files.append(folder.filePath(name));
         if (files.isEmpty())
             throw StoreError(QStringLiteral("%1: the folder holds no .json file").arg(path));
     } else {
@@ -197,6 +199,37 @@ QVector<BankItem> read(const QString& path) {
         items += parse(in.readAll(), QFileInfo(file).fileName());
     }
     return items;
+}
+
+BankVersion readVersion(const QString& path) {
+    BankVersion result;
+    const QString file = QDir(path).filePath(VersionFile);
+    if (!QFileInfo(path).isDir() || !QFileInfo::exists(file))
+        return result;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("%1: cannot be read: %2").arg(file, in.errorString()));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &error);
+    const QJsonValue version = document.object().value(QStringLiteral("version"));
+    if (error.error != QJsonParseError::NoError || !version.isDouble() ||
+        version.toDouble() != double(version.toInt()) || version.toInt() < 1)
+        throw StoreError(
+            QStringLiteral("%1: must hold {\"version\": a whole number from 1, \"content\": "
+                           "the content hash}")
+                .arg(file));
+    result.version = version.toInt();
+    result.content = document.object().value(QStringLiteral("content")).toString();
+    return result;
+}
+
+QString contentHash(const QVector<BankItem>& items) {
+    // In Q_ID order, so that moving items between files changes nothing.
+    QVector<BankItem> ordered = items;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
+    return QString::fromLatin1(
+        QCryptographicHash::hash(write(ordered), QCryptographicHash::Sha256).toHex());
 }
 
 QByteArray write(const QVector<BankItem>& items) {

@@ -24,13 +24,28 @@ struct BankItem {
     bool operator==(const BankItem& other) const;
 };
 
+// The version of the bank in a source folder (its version.json), and the content it was
+// raised for.
+struct BankVersion {
+    int version = 0;
+    QString content; // contentHash() of the items when the version was set
+};
+
 // Reading, writing and checking the human-editable bank source.
 namespace BankSource {
+
+// The version file of a source folder; not a file of items.
+inline const QString VersionFile = QStringLiteral("version.json");
 
 // Reads a .json file, or every .json file of a folder in name order. Throws StoreError
 // naming the file and the item on a malformed source.
 QVector<BankItem> read(const QString& path);
 QVector<BankItem> parse(const QByteArray& json, const QString& origin);
+// The version of the source at `path`: its version.json if it is a folder that has one, else 0.
+// Throws StoreError on a malformed version file.
+BankVersion readVersion(const QString& path);
+// A fingerprint of the items' canonical text (SHA-256, hex): what the version is compared with.
+QString contentHash(const QVector<BankItem>& items);
 // The canonical source text: the round trip read -> write gives the same bytes.
 QByteArray write(const QVector<BankItem>& items);
 // The broken invariants, one message each, naming the file and the item. Pictures are

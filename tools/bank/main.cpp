@@ -50,7 +50,8 @@ int run(const QStringList& args) {
         const BankFile::BuildResult result = BankFile::build(
             items, out,
             args.contains(QStringLiteral("--discard-notes")) ? BankFile::OldNotes::Discard
-                                                             : BankFile::OldNotes::CarryOver);
+                                                             : BankFile::OldNotes::CarryOver,
+            BankSource::readVersion(args[1]).version);
         if (result.written && result.notesKept)
             std::printf("%s: %lld items, %d notes carried over\n", qPrintable(out),
                         static_cast<long long>(items.size()), *result.notesKept);

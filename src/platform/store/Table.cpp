@@ -46,7 +46,9 @@ QString displayPath(const QString& path) {
 
 Table::Table(Session& session, TableDefinition definition, QObject* parent)
     : QObject(parent), m_session(session), m_definition(std::move(definition)),
-      m_path(m_definition.fileName) {}
+      m_path(m_definition.folder.isEmpty()
+                 ? m_definition.fileName
+                 : QDir(m_definition.folder).filePath(m_definition.fileName)) {}
 
 Table::~Table() {
     // Destruction must not throw; an unposted change is lost like on a closing program.
@@ -401,6 +403,31 @@ void Table::finishOpening(bool listRecords) {
         m_bof = true;
         m_eof = false;
     }
+}
+
+QString Table::metaValue(const QString& name) const {
+    requireOpen();
+    SqliteStatement query(*m_connection, "SELECT value FROM " + metaTable + " WHERE name=?1",
+                          m_definition.lockRetry);
+    query.bind(1, QVariant(name));
+    const int rc = query.step();
+    if (rc == SQLITE_ROW)
+        return query.columnText(0);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return QString();
+}
+
+void Table::setMetaValue(const QString& name, const QString& value) {
+    requireOpen();
+    SqliteStatement statement(*m_connection,
+                              "INSERT OR REPLACE INTO " + metaTable + " VALUES(?1, ?2)",
+                              m_definition.lockRetry);
+    statement.bind(1, QVariant(name));
+    statement.bind(2, QVariant(value));
+    const int rc = statement.step();
+    if (rc != SQLITE_DONE)
+        fail(rc);
 }
 
 void Table::close() {

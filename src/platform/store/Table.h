@@ -97,6 +97,11 @@ public:
     void setText(const QString& name, const QString& value) { setValue(name, QVariant(value)); }
     void setBoolean(const QString& name, bool value) { setValue(name, QVariant(qint64(value))); }
 
+    // Values the file keeps beside its records, by name (the bank's version); empty when the
+    // file has none of that name.
+    QString metaValue(const QString& name) const;
+    void setMetaValue(const QString& name, const QString& value);
+
     // For speed in loops: the column of a field, and access by column.
     int fieldIndex(const QString& name) const;
     QVariant valueAt(int column) const;

@@ -16,6 +16,8 @@ struct FieldDefinition {
 // opened. The file itself carries its schema; opening checks it against this definition.
 struct TableDefinition {
     QString fileName;
+    // The folder the file is opened in; empty: the current directory.
+    QString folder;
     QVector<FieldDefinition> fields;
     // Empty: records come in storage order. Otherwise they come ordered by this field.
     QString orderField;

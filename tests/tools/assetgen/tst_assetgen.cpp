@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
 
@@ -138,6 +139,7 @@ private slots:
     void renderingProblemsAreReported_data();
     void renderingProblemsAreReported();
     void exhibitFigures();
+    void icons();
 
 private:
     QTemporaryDir m_builtinsDir;
@@ -461,6 +463,48 @@ void TestAssetGen::exhibitFigures() {
         QCOMPARE(image.size(), QSize(figure.value(QStringLiteral("width")).toInt(),
                                      figure.value(QStringLiteral("height")).toInt()));
     }
+}
+
+// The desktop's icons: one scalable and two fixed sizes, laid out as the icon theme wants them,
+// each the same square tile on a transparent ground.
+void TestAssetGen::icons() {
+    QTemporaryDir out;
+    const Run run = runTool(QStringLiteral("--icons"), {out.path()});
+    QCOMPARE(run.exitCode, 0);
+    const QString name = QStringLiteral("org.tarnwick.Tarnwick");
+
+    QFile svg(out.filePath(QStringLiteral("scalable/apps/") + name + QStringLiteral(".svg")));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QStringLiteral("svg"));
+    QCOMPARE(xml.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 256 256"));
+    int shapes = 0;
+    while (!xml.atEnd())
+        shapes += xml.readNext() == QXmlStreamReader::StartElement;
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(shapes, 7); // tile, three cards, two lines, the tick
+
+    QImage sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        const int size = i == 0 ? 48 : 256;
+        const QImage image =
+            load(out.filePath(QStringLiteral("%1x%1/apps/").arg(size) + name + u".png"));
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        sizes[i] = image.convertToFormat(QImage::Format_ARGB32);
+    }
+    // The small icon is the large one, smaller.
+    const QImage reduced = sizes[1].scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const QRgb a = reduced.pixel(x, y), b = sizes[0].pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                          qAbs(qBlue(a) - qBlue(b)) + qAbs(qAlpha(a) - qAlpha(b));
+        }
+    QVERIFY2(difference / (48 * 48 * 4) < 12, qPrintable(QString::number(difference)));
 }
 
 QTEST_GUILESS_MAIN(TestAssetGen)

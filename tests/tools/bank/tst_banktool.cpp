@@ -1,6 +1,7 @@
 #include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
+#include "core/BankNotes.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
 #include "platform/store/StoreError.h"
@@ -406,6 +407,49 @@ private slots:
         QCOMPARE(again[3].memo, used[3].memo);
         QCOMPARE(contentsOf(folder.path()).keys(),
                  QStringList({QStringLiteral("bank.json"), Tables::QuestionBankFile}));
+    }
+
+    // A source folder's version.json gives the bank its version; a raised version alone
+    // rewrites the bank, notes kept; version.json is no file of items.
+    void versionComesFromTheSourceFolder() {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("bank"));
+        QVERIFY(QDir().mkpath(source));
+        const QString dat = folder.filePath(Tables::QuestionBankFile);
+        writeFile(source + QStringLiteral("/items.json"),
+                  BankSource::write(TestBank::items(3, {1})));
+        const auto setVersion = [&](const QByteArray& json) {
+            writeFile(source + QStringLiteral("/version.json"), json);
+        };
+        setVersion(R"({"version": 7, "content": "x"})");
+        QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
+        QCOMPARE(BankNotes::version(dat), 7);
+        QCOMPARE(BankFile::read(dat).size(), 3);
+        saveNote(dat, 2, QStringLiteral("kept"));
+
+        Run run = runTool({QStringLiteral("build"), source, dat});
+        QVERIFY2(run.out.contains("up to date"), run.out.constData());
+        setVersion(R"({"version": 8, "content": "x"})");
+        run = runTool({QStringLiteral("build"), source, dat});
+        QVERIFY2(run.out.contains("3 items, 1 notes carried over"), run.out.constData());
+        QCOMPARE(BankNotes::version(dat), 8);
+        QCOMPARE(BankFile::read(dat)[1].memo, QStringLiteral("kept"));
+
+        // Without a folder's version.json a bank is of version 0.
+        const QString single = source + QStringLiteral("/items.json");
+        const QString other = folder.filePath(QStringLiteral("other.DAT"));
+        QCOMPARE(runTool({QStringLiteral("build"), single, other}).exitCode, 0);
+        QCOMPARE(BankNotes::version(other), 0);
+
+        for (const QByteArray& bad :
+             {QByteArray(R"({"version": 0})"), QByteArray(R"({"version": 2.5})"),
+              QByteArray(R"({"version": "9"})"), QByteArray("{")}) {
+            setVersion(bad);
+            run = runTool({QStringLiteral("build"), source, dat});
+            QVERIFY2(run.exitCode == 1 && run.err.contains("version.json: must hold"),
+                     bad.constData());
+            QCOMPARE(BankNotes::version(dat), 8);
+        }
     }
 
     // A bank already built from its source is left as it is, notes and file alike; only

@@ -1,0 +1,115 @@
+#include "core/UserTables.h"
+
+#include "core/BankNotes.h"
+#include "core/Tables.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+
+namespace UserTables {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("UserTables", text);
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+void makeFolder(const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (error)
+        throw StoreError(tr("The folder %1 for your tables cannot be created: %2.")
+                             .arg(shown(folder), QString::fromStdString(error.message())));
+    if (!QFileInfo(folder).isDir())
+        throw StoreError(tr("The folder %1 for your tables cannot be created: a file of that "
+                            "name is in the way.")
+                             .arg(shown(folder)));
+    // Access rights alone do not tell (a read-only mount, a full disk): try it.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
+        throw StoreError(tr("The folder %1 for your tables cannot be written: %2.")
+                             .arg(shown(folder), probe.errorString()));
+}
+
+// The new bank is written beside the old one and renamed over it once it is complete, so that
+// a crash leaves the old bank or the new one, never a part of it.
+QString copyBeside(const QString& shipped, const QString& bank) {
+    const QString temporary = bank + QStringLiteral(".new");
+    QFile::remove(temporary); // left by a start that was killed
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    QFile source(shipped);
+    if (!source.copy(temporary))
+        throw StoreError(
+            tr("The question bank %1 cannot be copied into %2: %3.")
+                .arg(shown(shipped), shown(QFileInfo(bank).absolutePath()), source.errorString()));
+    // The shipped file belongs to the system and may be read-only; the copy is the candidate's.
+    QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    return temporary;
+}
+
+} // namespace
+
+QStringList createEmpty(const QString& folder) {
+    QStringList created;
+    const QDir dir(folder);
+    for (const auto& definition : {Tables::currentExam(), Tables::userSet()}) {
+        const QString path = dir.filePath(definition.fileName);
+        if (QFileInfo::exists(path))
+            continue;
+        Table::createFile(path, definition, Tables::Password);
+        created.append(path);
+    }
+    return created;
+}
+
+BankStep prepare(const DataFolders::Layout& layout) {
+    if (layout.mode == DataFolders::Mode::Portable)
+        return BankStep::None;
+    makeFolder(layout.tables);
+    const QString bank = QDir(layout.tables).filePath(Tables::QuestionBankFile);
+    const QString shipped = QDir(layout.shipped).filePath(Tables::QuestionBankFile);
+    BankStep step = BankStep::None;
+    if (!QFileInfo::exists(bank)) {
+        if (!QFileInfo::exists(shipped))
+            throw StoreError(tr("The question bank %1 that comes with the program is missing, so "
+                                "there is no bank to copy into %2.")
+                                 .arg(shown(shipped), shown(layout.tables)));
+        BankNotes::replace(copyBeside(shipped, bank), bank);
+        step = BankStep::Copied;
+    } else if (QFileInfo::exists(shipped)) {
+        const int shippedVersion = BankNotes::version(shipped);
+        QString temporary;
+        try {
+            if (BankNotes::version(bank) < shippedVersion) {
+                temporary = copyBeside(shipped, bank);
+                BankNotes::carryOver(bank, temporary);
+            }
+        } catch (const StoreError& error) {
+            if (!temporary.isEmpty())
+                QFile::remove(temporary);
+            throw StoreError(tr("The question bank %1 could not be brought up to the version that "
+                                "comes with the program; it was left as it is. %2")
+                                 .arg(shown(bank), error.text()));
+        }
+        if (!temporary.isEmpty()) {
+            BankNotes::replace(temporary, bank);
+            step = BankStep::Upgraded;
+        }
+    }
+    createEmpty(layout.tables);
+    return step;
+}
+
+} // namespace UserTables

@@ -1,0 +1,73 @@
+#include "app/Startup.h"
+#include "core/Tables.h"
+#include "platform/os/DataFolders.h"
+#include "platform/os/ProgramFolder.h"
+#include "platform/store/Table.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestBank.h"
+
+#include "bank/BankFile.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Start-up of an installed program: <prefix>/bin without tables, the shipped bank in
+// <prefix>/share/tarnwick, the candidate's folder under XDG_DATA_HOME.
+class StartupTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_bin, m_share, m_dataHome;
+
+private slots:
+    void initTestCase() {
+        m_bin = m_dir.filePath(QStringLiteral("usr/bin"));
+        m_share = m_dir.filePath(QStringLiteral("usr/share/tarnwick"));
+        m_dataHome = m_dir.filePath(QStringLiteral("home/.local/share"));
+        QVERIFY(QDir().mkpath(m_bin));
+        QVERIFY(QDir().mkpath(m_share));
+        BankFile::write(TestBank::items(4, {1}), QDir(m_share).filePath(Tables::QuestionBankFile),
+                        1);
+        ProgramFolder::setPathForTesting(m_bin);
+    }
+    void cleanup() { DataFolders::setCurrent({}); }
+
+    // Every table opened through the definitions lands in the candidate's folder, whoever
+    // opens it; the pictures come from the shipped folder.
+    void installedStartRoutesEveryTable() {
+        qputenv("XDG_DATA_HOME", m_dataHome.toUtf8());
+        MessageBoxRecorder boxes;
+        QVERIFY(Startup::prepareData());
+        QVERIFY(boxes.records.isEmpty());
+        const QString tables = m_dataHome + QStringLiteral("/Tarnwick");
+        QCOMPARE(DataFolders::current().mode, DataFolders::Mode::Installed);
+        QCOMPARE(DataFolders::picturesFolder(), m_share);
+        QDir::setCurrent(m_bin); // the launcher's working folder: no table lies there
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        for (const auto& definition :
+             {Tables::questionBank(), Tables::currentExam(), Tables::userSet()}) {
+            Table table(session, definition);
+            QCOMPARE(table.filePath(), QDir(tables).filePath(definition.fileName));
+            table.open();
+            QCOMPARE(table.recordCount(), definition.fileName == Tables::QuestionBankFile ? 4 : 0);
+        }
+    }
+
+    void unusableDataFolderStopsWithABox() {
+        const QString blocker = m_dir.filePath(QStringLiteral("not-a-folder"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        qputenv("XDG_DATA_HOME", blocker.toUtf8());
+        MessageBoxRecorder boxes;
+        QVERIFY(!Startup::prepareData());
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Error);
+        QCOMPARE(boxes.records[0].text,
+                 QStringLiteral("The folder %1 for your tables cannot be created: Not a directory.")
+                     .arg(QDir::toNativeSeparators(blocker + QStringLiteral("/Tarnwick"))));
+        QCOMPARE(DataFolders::tablesFolder(), QString()); // nothing chosen
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
