@@ -270,7 +270,7 @@ void TSamplerForm::buildPages() {
     Label3->setBuddy(ListBox1);
     // Tall enough for the six sections without scrolling, at any font size.
     const int rowHeight = ListBox1->fontMetrics().height() + 4;
-    ListBox1->setMinimumHeight(6 * rowHeight + 2 * ListBox1->frameWidth() + 4);
+    ListBox1->setFixedHeight(6 * rowHeight + 2 * ListBox1->frameWidth() + 4);
     ListBox1->setMaximumWidth(320);
     ComboBox1->setMaximumWidth(200);
     auto* typeLayout = new QVBoxLayout(TabSheet2);
@@ -301,6 +301,9 @@ void TSamplerForm::buildPages() {
     }
     rows->setMinimumHeight(RowTop + 5 * RowPitch + ChoiceEdit[5]->height() + RowTop);
     ScrollBox1->setWidget(rows);
+    // The rows lie on the page itself, in its colour.
+    rows->setAutoFillBackground(false);
+    ScrollBox1->viewport()->setAutoFillBackground(false);
     ScrollBox1->installEventFilter(this);
     auto* choicesLayout = new QVBoxLayout(TabSheet3);
     choicesLayout->addWidget(Label4);
