@@ -13,8 +13,6 @@ public:
     explicit DataSource(Table* table = nullptr, QObject* parent = nullptr);
 
     Table* table() const { return m_table; }
-    // The table's state; Inactive without a table.
-    Table::State state() const { return m_table ? m_table->state() : Table::State::Inactive; }
     void setTable(Table* table);
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool enabled() const { return m_enabled; }
