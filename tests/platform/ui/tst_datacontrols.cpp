@@ -153,18 +153,20 @@ private slots:
         QCOMPARE(storedChoices(), stored);
     }
 
-    // A tick and a memo line are changes like a keystroke; an edit whose change is undone
-    // by the user is still a change, and Cancel puts the stored values back in every control.
+    // A memo line and a tick are changes like a keystroke. Beginning the edit leaves the box
+    // being typed in as it is, its cursor included; Cancel puts the stored values back in
+    // every control.
     void ticksAndMemosWriteTheirFields() {
         fill({QStringLiteral("lima")});
-        m_box->click();
-        QCOMPARE(m_table->state(), Table::State::Edit);
-        QVERIFY(m_table->boolean(Field::Key[0]));
         m_memo->setFocus();
         m_memo->moveCursor(QTextCursor::End);
         QTest::keyClick(m_memo, Qt::Key_Return);
+        QCOMPARE(m_table->state(), Table::State::Edit);
         QTest::keyClicks(m_memo, QStringLiteral("more"));
+        QCOMPARE(m_memo->toPlainText(), QStringLiteral("lima question\nmore"));
         QCOMPARE(m_table->text(Field::QText), QStringLiteral("lima question\nmore"));
+        m_box->click();
+        QVERIFY(m_table->boolean(Field::Key[0]));
         m_table->cancel();
         QVERIFY(!m_box->isChecked());
         QCOMPARE(m_memo->toPlainText(), QStringLiteral("lima question"));
