@@ -3,6 +3,7 @@
 #include "core/Fields.h"
 #include "core/SectionNames.h"
 #include "core/Tables.h"
+#include "exam/AboutUnit.h"
 #include "exam/TestUnit.h"
 #include "items/ItemArea.h"
 #include "platform/os/ProgramFolder.h"
@@ -605,6 +606,40 @@ private slots:
         m_sampler->PageControl1->tabBar()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_sampler->ListBox1);
+    }
+
+    // A right click on an entry makes its item current and offers the item commands there;
+    // Help, About shows the about box over the sampler.
+    void treeMenuAndAbout() {
+        seed({{"first", 1, false, "a", false}, {"second", 2, false, "b", false}});
+        open();
+        DBTreeView* tree = m_sampler->DBTreeView1;
+        QMenu* menu = m_sampler->PopupMenu1;
+        bool menuShown = false;
+        ActWhen(
+            menu, [menu] { return menu->isVisible(); },
+            [&] {
+                menuShown = true;
+                menu->close();
+            });
+        const QPoint second = tree->visualItemRect(tree->topLevelItem(1)).center();
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, second);
+        emit tree->customContextMenuRequested(second);
+        QTRY_VERIFY(menuShown);
+        QCOMPARE(set().integer(Field::QId), 2);
+        QCOMPARE(heading(), QStringLiteral("Item ID: 2"));
+
+        Form* about = m_window->forms().AboutForm.get();
+        bool aboutShown = false;
+        ActWhen(
+            about, [about] { return about->isVisible(); },
+            [&] {
+                aboutShown = about->isModal();
+                about->close();
+            });
+        m_sampler->AboutAct->trigger();
+        QVERIFY(aboutShown);
+        QVERIFY(m_sampler->isVisible());
     }
 
     // End to end: two items written in the sampler opened from the launcher are the two items
