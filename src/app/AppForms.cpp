@@ -15,6 +15,8 @@
 #include "items/SimUnit2.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
+#include "sampler/Rep1Unit.h"
+#include "sampler/SamplerUnit.h"
 
 #include <QtGlobal>
 
@@ -33,7 +35,9 @@ AppForms::AppForms() try {
     ReviewForm = std::make_unique<TReviewForm>(TestForm.get());
     NoteForm = std::make_unique<TNoteForm>(TestForm.get());
     ItemReport = std::make_unique<ItemPrintout>(TestForm.get());
+    DM = std::make_unique<TDM>(TestForm->Mirelle);
     AboutForm = std::make_unique<TAboutForm>();
+    SamplerForm = std::make_unique<TSamplerForm>(DM.get());
     Pict1Form = std::make_unique<TPict1Form>();
     Pict2Form = std::make_unique<TPict2Form>();
     SimForm1 = std::make_unique<TSimForm1>();
@@ -46,7 +50,9 @@ AppForms::AppForms() try {
     ReviewForm->setObjectName(QStringLiteral("ReviewForm"));
     NoteForm->setObjectName(QStringLiteral("NoteForm"));
     ItemReport->setObjectName(QStringLiteral("ItemReport"));
+    DM->setObjectName(QStringLiteral("DM"));
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
+    SamplerForm->setObjectName(QStringLiteral("SamplerForm"));
     Pict1Form->setObjectName(QStringLiteral("Pict1Form"));
     Pict2Form->setObjectName(QStringLiteral("Pict2Form"));
     SimForm1->setObjectName(QStringLiteral("SimForm1"));
@@ -56,6 +62,7 @@ AppForms::AppForms() try {
     TestForm->setExhibits(Pict1Form.get(), Pict2Form.get());
     TestForm->setSimulations(SimForm1.get(), SimForm2.get());
     TestForm->setGradingWindows(ReviewForm.get(), NoteForm.get(), ItemReport.get());
+    SamplerForm->setAboutBox(AboutForm.get());
 } catch (...) {
     current = nullptr;
     throw;
@@ -67,7 +74,9 @@ AppForms::~AppForms() {
     SimForm1.reset();
     Pict2Form.reset();
     Pict1Form.reset();
+    SamplerForm.reset();
     AboutForm.reset();
+    DM.reset();
     TestForm->setGradingWindows(nullptr, nullptr, nullptr);
     ItemReport.reset();
     NoteForm.reset();

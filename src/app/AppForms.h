@@ -13,6 +13,8 @@ class TNameForm;
 class TAboutForm;
 class TReviewForm;
 class TNoteForm;
+class TDM;
+class TSamplerForm;
 class ItemPrintout;
 class TPict1Form;
 class TPict2Form;
@@ -47,7 +49,10 @@ public:
     std::unique_ptr<TNoteForm> NoteForm;
     // The page of Print this item.
     std::unique_ptr<ItemPrintout> ItemReport;
+    // The sampler's data module: its own handle on the user set.
+    std::unique_ptr<TDM> DM;
     std::unique_ptr<TAboutForm> AboutForm;
+    std::unique_ptr<TSamplerForm> SamplerForm;
     std::unique_ptr<TPict1Form> Pict1Form;
     std::unique_ptr<TPict2Form> Pict2Form;
     std::unique_ptr<TSimForm1> SimForm1;

@@ -5,9 +5,11 @@
 #include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/store/StoreError.h"
+#include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/ShapeButton.h"
+#include "sampler/SamplerUnit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,8 +116,18 @@ void TMainForm::StartTestBtnClick() {
 }
 
 void TMainForm::SamplerBtnClick() {
-    // The sampler window joins the program with the question-set editor; until then the
-    // launcher stays as it is.
+    TSamplerForm* sampler = AppForms::instance().SamplerForm.get();
+    hide();
+    try {
+        sampler->OpenSet();
+    } catch (const StoreError& error) {
+        // Without the set there is no sampler: the launcher comes back after the error.
+        AppMessageBox::error(error.text());
+        show();
+        return;
+    }
+    sampler->ShowModal();
+    show();
 }
 
 void TMainForm::fcShapeBtn3Click() {

@@ -81,6 +81,8 @@ TableDefinition userSet() {
     d.fields += {{Field::QExpl, FieldType::Memo}, {Field::UMemo, FieldType::Memo}};
     d.orderField = Field::QId;
     d.autoIncrementKey = true;
+    // Opened shared by the exam and held only while the sampler empties it.
+    d.logWhenExclusive = false;
     return withCommonSettings(d);
 }
 

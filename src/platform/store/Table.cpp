@@ -337,14 +337,15 @@ void Table::connectFile() {
         // Freed pages stay encrypted with the file's key; zeroing them as well doubles the
         // writes of emptying the current exam.
         exec("PRAGMA secure_delete=OFF");
-        if (m_exclusive) {
+        if (m_exclusive && m_definition.logWhenExclusive) {
             // A file held by one connection can keep a write-ahead log without shared memory:
             // a commit then waits for one sync instead of four. FULL, or the log would be
             // synced only when copied back.
             exec("PRAGMA journal_mode=WAL");
             exec("PRAGMA synchronous=FULL");
-            acquireExclusiveLock();
         }
+        if (m_exclusive)
+            acquireExclusiveLock();
     } catch (...) {
         m_connection.reset();
         throw;
@@ -484,8 +485,7 @@ void Table::setFiltered(bool filtered) {
 }
 
 void Table::applyFilter() {
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
+    endEditForMove();
     loadRows();
     first();
 }
@@ -521,10 +521,48 @@ void Table::loadRows() {
 }
 
 void Table::setState(State state) {
+    if (state == State::Browse || state == State::Inactive)
+        m_modified = false;
     if (state == m_state)
         return;
     m_state = state;
     emit stateChanged();
+}
+
+void Table::endEditForMove() {
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+int Table::currentIndex() const {
+    if (m_state != State::Browse && m_state != State::Edit)
+        return -1;
+    return m_visible.empty() ? -1 : m_cursor;
+}
+
+void Table::moveToIndex(int index) {
+    requireOpen();
+    endEditForMove();
+    if (index < 0 || index >= int(m_visible.size()))
+        throw StoreError(tr("The table file %1 has no record at position %2.")
+                             .arg(displayPath(filePath()))
+                             .arg(index + 1));
+    m_eof = m_bof = false;
+    moveTo(index);
+}
+
+QList<qint64> Table::visibleKeys() const {
+    QList<qint64> keys;
+    if (!isOpen())
+        return keys;
+    keys.reserve(qsizetype(m_visible.size()));
+    for (const int position : m_visible)
+        keys.append(m_rows[std::size_t(position)].key);
+    return keys;
 }
 
 void Table::moveTo(int visibleIndex) {
@@ -535,8 +573,7 @@ void Table::moveTo(int visibleIndex) {
 
 void Table::first() {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     if (m_visible.empty()) {
         m_cursor = 0;
         m_eof = m_bof = true;
@@ -551,8 +588,7 @@ void Table::first() {
 
 void Table::last() {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     if (m_visible.empty()) {
         m_eof = m_bof = true;
         return;
@@ -564,8 +600,7 @@ void Table::last() {
 
 void Table::next() {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     if (m_cursor + 1 < int(m_visible.size())) {
         m_eof = m_bof = false;
         moveTo(m_cursor + 1);
@@ -576,8 +611,7 @@ void Table::next() {
 
 void Table::prior() {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     if (m_cursor > 0 && !m_visible.empty()) {
         m_eof = m_bof = false;
         moveTo(m_cursor - 1);
@@ -603,8 +637,7 @@ int Table::visibleIndexOfPosition(int position) const {
 
 void Table::setRecNo(int recNo) {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     const int index =
         (recNo >= 1 && recNo <= int(m_rows.size())) ? visibleIndexOfPosition(recNo - 1) : -1;
     if (index < 0)
@@ -622,8 +655,7 @@ int Table::recordCount() const {
 
 bool Table::findKey(qint64 key) {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     const int index = visibleIndexOfKey(key);
     if (index < 0)
         return false;
@@ -753,6 +785,7 @@ void Table::setValueAt(int column, const QVariant& value) {
     if (m_state != State::Edit && m_state != State::Insert)
         throw StoreError(tr("The table file %1 is not being edited.").arg(displayPath(filePath())));
     m_buffer[column] = value;
+    m_modified = true;
     emit dataChanged(m_columns[column]);
 }
 
@@ -763,9 +796,9 @@ void Table::setValue(const QString& name, const QVariant& value) {
 
 void Table::append() {
     requireOpen();
-    if (m_state != State::Browse)
-        post();
+    endEditForMove();
     m_buffer = QVector<QVariant>(m_columns.size());
+    m_modified = false;
     setState(State::Insert);
     emit dataChanged(QString());
 }
@@ -780,6 +813,7 @@ void Table::edit() {
     }
     m_buffer = currentValues();
     m_editRowId = m_rows[m_visible[m_cursor]].rowId;
+    m_modified = false;
     setState(State::Edit);
 }
 

@@ -67,12 +67,24 @@ public:
     bool isEmpty() const { return recordCount() == 0; }
     // Makes the record whose order field equals the key current; false if none passes.
     bool findKey(qint64 key);
+    // The current record's place among the records that pass the filter, counted from 0;
+    // -1 without a current record and while a new record is being inserted.
+    int currentIndex() const;
+    void moveToIndex(int index);
+    // The order field of every record that passes the filter, in table order (in a table
+    // without an order field, the record's storage number): what a list of the records shows.
+    QList<qint64> visibleKeys() const;
 
+    // A move, append() included, ends an edit in progress: a modified record is posted, an
+    // unmodified one is dropped as by cancel().
     void append();
     void insert() { append(); }
+    // On a table without a visible record, begins inserting instead.
     void edit();
     void post();
     void cancel();
+    // A field has been written since the edit or insert began.
+    bool modified() const { return m_modified; }
     void deleteRecord();
     // Removes every record; open or closed. Numbering starts again at 1.
     void emptyTable();
@@ -139,6 +151,7 @@ private:
     void loadRows();
     void applyFilter();
     void moveTo(int visibleIndex);
+    void endEditForMove();
     void setState(State state);
     const QVector<QVariant>& currentValues() const;
     qint64 orderKeyOf(qint64 rowId, const QVector<QVariant>& values) const;
@@ -180,6 +193,7 @@ private:
     mutable QVector<QVariant> m_current;
     mutable bool m_currentLoaded = false;
     QVector<QVariant> m_buffer; // edit and insert
+    bool m_modified = false;
     qint64 m_editRowId = 0;
     int m_transactionDepth = 0;
     bool m_reading = false;

@@ -25,4 +25,7 @@ struct TableDefinition {
     bool autoIncrementKey = false;
     LockRetry lockRetry;
     bool forceFlush = false;
+    // Held exclusively, the file keeps a write-ahead log: a commit waits for one sync. The
+    // log mode stays in the file, so a file that is mostly opened shared goes without it.
+    bool logWhenExclusive = true;
 };

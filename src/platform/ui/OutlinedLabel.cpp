@@ -17,6 +17,11 @@ void OutlinedLabel::setColor(const QColor& color) {
     update();
 }
 
+void OutlinedLabel::setShadowColor(const QColor& color) {
+    m_shadow = color;
+    update();
+}
+
 void OutlinedLabel::setShadowDepth(int pixels) {
     m_shadowDepth = pixels;
     update();

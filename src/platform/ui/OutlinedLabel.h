@@ -13,6 +13,8 @@ public:
     QString text() const { return m_text; }
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
+    void setShadowColor(const QColor& color);
+    QColor shadowColor() const { return m_shadow; }
     void setShadowDepth(int pixels);
     int shadowDepth() const { return m_shadowDepth; }
     void setAlignment(Qt::Alignment alignment);

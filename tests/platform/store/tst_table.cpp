@@ -306,6 +306,137 @@ private slots:
         }
         QCOMPARE(texts, expected);
         target->emptyTable();
+    // A move ends an edit in progress: a record with a written field is stored, one without
+    // is dropped unwritten. Another connection's read lock tells the two apart: storing fails
+    // while it is held, dropping does not.
+    void aMoveStoresAChangedRecordAndDropsAnUnchangedOne_data() {
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("move");
+        for (const bool inserting : {false, true})
+            for (const bool changed : {false, true})
+                for (const char* move : {"next", "append", "index"})
+                    QTest::addRow("%s, %s, %s", inserting ? "insert" : "edit",
+                                  changed ? "changed" : "unchanged", move)
+                        << inserting << changed << QString::fromLatin1(move);
+    }
+    void aMoveStoresAChangedRecordAndDropsAnUnchangedOne() {
+        QFETCH(bool, inserting);
+        QFETCH(bool, changed);
+        QFETCH(QString, move);
+        const QString file = QStringLiteral("moves.DAT");
+        QFile::remove(path(file));
+        Table::createFile(path(file), Tables::userSet(), Tables::Password);
+        auto users = table(Tables::userSet(), file);
+        users->open();
+        for (const char* text : {"one", "two"}) {
+            users->insert();
+            users->setText(Field::QText, QString::fromLatin1(text));
+            users->post();
+        }
+        users->first();
+        QSignalSpy fields(users.get(), &Table::dataChanged);
+        inserting ? users->insert() : users->edit();
+        QVERIFY(!users->modified());
+        if (changed) {
+            users->setText(Field::QText, QStringLiteral("changed"));
+            QCOMPARE(fields.last().at(0).toString(), Field::QText);
+            QVERIFY(users->modified());
+        }
+        const Table::State editing = users->state();
+        auto doMove = [&] {
+            if (move == u"next")
+                users->next();
+            else if (move == u"append")
+                users->append();
+            else
+                users->moveToIndex(1);
+        };
+
+        SqliteConnection reader;
+        QCOMPARE(reader.open(path(file), false), SQLITE_OK);
+        QCOMPARE(reader.keyTable(Tables::Password), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader.handle(), "BEGIN; SELECT count(*) FROM records;", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        const QString error = errorOf(doMove);
+        sqlite3_exec(reader.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        reader.close();
+        if (changed) {
+            // Not stored yet: the edit is still there to be tried again.
+            QVERIFY(error.contains(QStringLiteral("is in use by another copy")));
+            QCOMPARE(users->state(), editing);
+            QVERIFY(users->modified());
+            QCOMPARE(users->text(Field::QText), QStringLiteral("changed"));
+            doMove();
+        } else {
+            QCOMPARE(error, QString());
+        }
+        QCOMPARE(users->state(), move == u"append" ? Table::State::Insert : Table::State::Browse);
+        QVERIFY(!users->modified());
+        users->cancel();
+        users->close();
+        users->open();
+        QStringList texts;
+        for (users->first(); !users->eof(); users->next())
+            texts.append(users->text(Field::QText));
+        QStringList expected = {QStringLiteral("one"), QStringLiteral("two")};
+        if (changed && inserting)
+            expected.append(QStringLiteral("changed"));
+        else if (changed)
+            expected[0] = QStringLiteral("changed");
+        QCOMPARE(texts, expected);
+    }
+
+    // What a list of the records shows: their keys in table order, past the filter, and the
+    // place of the current one.
+    void listsTheVisibleRecords() {
+        auto t = bank();
+        t->setFilter(QStringLiteral("Q_EXAM_N=2"));
+        t->setFiltered(true);
+        t->open();
+        QCOMPARE(t->visibleKeys(), (QList<qint64>{2, 4, 6}));
+        QCOMPARE(t->currentIndex(), 0);
+        t->moveToIndex(2);
+        QCOMPARE(t->integer(Field::QId), 6);
+        QCOMPARE(t->currentIndex(), 2);
+        QVERIFY(errorOf([&] { t->moveToIndex(3); }).contains(QStringLiteral("no record")));
+        QCOMPARE(t->currentIndex(), 2);
+        t->append(); // a new record has no place yet
+        QCOMPARE(t->currentIndex(), -1);
+        t->cancel();
+        QCOMPARE(t->currentIndex(), 2);
+        t->close();
+        QCOMPARE(t->visibleKeys(), QList<qint64>());
+        QCOMPARE(t->currentIndex(), -1);
+    }
+
+    // The user set is held exclusively only to be emptied; it keeps its rollback journal, as
+    // the file is otherwise opened shared.
+    void userSetHeldExclusivelyKeepsItsJournal() {
+        const QString file = QStringLiteral("held.DAT");
+        Table::createFile(path(file), Tables::userSet(), Tables::Password);
+        auto users = table(Tables::userSet(), file);
+        users->open();
+        users->insert();
+        users->post();
+        users->close();
+        users->setExclusive(true);
+        users->open();
+        SqliteConnection other;
+        QCOMPARE(other.open(path(file), false), SQLITE_OK);
+        QCOMPARE(other.keyTable(Tables::Password), SQLITE_OK);
+        {
+            SqliteStatement count(other, "SELECT count(*) FROM records", {});
+            QCOMPARE(count.step() & 0xff, SQLITE_BUSY);
+        }
+        users->emptyTable();
+        QVERIFY(users->isEmpty());
+        users->close();
+        QVERIFY(!QFileInfo::exists(path(file) + QStringLiteral("-wal")));
+        SqliteStatement journal(other, "PRAGMA journal_mode", {});
+        QCOMPARE(journal.step(), SQLITE_ROW);
+        QCOMPARE(journal.columnText(0), QStringLiteral("delete"));
     }
 
     // With no record visible, a table is at both ends, however it came to be empty.
