@@ -13,6 +13,7 @@
 #include "items/PictUnit2.h"
 #include "items/SimUnit1.h"
 #include "items/SimUnit2.h"
+#include "options/OptionsUnit.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
 
@@ -33,6 +34,7 @@ AppForms::AppForms() try {
     ReviewForm = std::make_unique<TReviewForm>(TestForm.get());
     NoteForm = std::make_unique<TNoteForm>(TestForm.get());
     ItemReport = std::make_unique<ItemPrintout>(TestForm.get());
+    OptionsForm = std::make_unique<TOptionsForm>();
     AboutForm = std::make_unique<TAboutForm>();
     Pict1Form = std::make_unique<TPict1Form>();
     Pict2Form = std::make_unique<TPict2Form>();
@@ -46,6 +48,7 @@ AppForms::AppForms() try {
     ReviewForm->setObjectName(QStringLiteral("ReviewForm"));
     NoteForm->setObjectName(QStringLiteral("NoteForm"));
     ItemReport->setObjectName(QStringLiteral("ItemReport"));
+    OptionsForm->setObjectName(QStringLiteral("OptionsForm"));
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
     Pict1Form->setObjectName(QStringLiteral("Pict1Form"));
     Pict2Form->setObjectName(QStringLiteral("Pict2Form"));
@@ -53,6 +56,7 @@ AppForms::AppForms() try {
     SimForm2->setObjectName(QStringLiteral("SimForm2"));
     TestForm->setDialogs(NameForm.get(), ProgressForm.get(), AboutForm.get());
     TestForm->setScoreDisplay(ScoreForm.get());
+    TestForm->setOptionsForm(OptionsForm.get());
     TestForm->setExhibits(Pict1Form.get(), Pict2Form.get());
     TestForm->setSimulations(SimForm1.get(), SimForm2.get());
     TestForm->setGradingWindows(ReviewForm.get(), NoteForm.get(), ItemReport.get());
@@ -68,6 +72,8 @@ AppForms::~AppForms() {
     Pict2Form.reset();
     Pict1Form.reset();
     AboutForm.reset();
+    TestForm->setOptionsForm(nullptr);
+    OptionsForm.reset();
     TestForm->setGradingWindows(nullptr, nullptr, nullptr);
     ItemReport.reset();
     NoteForm.reset();

@@ -13,6 +13,7 @@ class TNameForm;
 class TAboutForm;
 class TReviewForm;
 class TNoteForm;
+class TOptionsForm;
 class ItemPrintout;
 class TPict1Form;
 class TPict2Form;
@@ -47,6 +48,7 @@ public:
     std::unique_ptr<TNoteForm> NoteForm;
     // The page of Print this item.
     std::unique_ptr<ItemPrintout> ItemReport;
+    std::unique_ptr<TOptionsForm> OptionsForm;
     std::unique_ptr<TAboutForm> AboutForm;
     std::unique_ptr<TPict1Form> Pict1Form;
     std::unique_ptr<TPict2Form> Pict2Form;
