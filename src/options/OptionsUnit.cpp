@@ -168,6 +168,7 @@ std::optional<OptionsChoice> TOptionsForm::ask(const OptionsChoice& preset,
     (preset.ShowLearnBtn ? LearnShow : LearnHide)->setChecked(true);
     (preset.TimerOn ? TimerOnButton : TimerOffButton)->setChecked(true);
     (preset.ShowCalcBtn ? CalcShow : CalcHide)->setChecked(true);
+    centreOnScreen();
     const int result = ShowModal();
     m_fonts = {};
     if (result != mrOk)

@@ -404,6 +404,21 @@ private slots:
         QCOMPARE(m_form->Item->CalcButton->CommandLine(), calculator);
     }
 
+    // An existing file that is no program: reported at start-up, and the steps after the
+    // refusal are not taken, so the button keeps its first visibility and has no program.
+    void refusedAtStartUp() {
+        const QString notes = m_folder.filePath(QStringLiteral("readme.txt"));
+        QFile(notes).open(QIODevice::WriteOnly);
+        writeSettings("CalcPath=" + QFile::encodeName(notes) + "\nShowCalcBtn=0\n");
+        MessageBoxRecorder boxes;
+        openWindow();
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].text, notes + QStringLiteral(" is not an executable file."));
+        QVERIFY(!m_form->Item->CalcButton->isHidden());
+        QVERIFY(m_form->Item->CalcButton->CommandLine().isEmpty());
+        QVERIFY(!m_form->Options.ShowCalcBtn);
+    }
+
     // Missing at start-up, then shown without a new path: a click reports the error.
     void calculatorMissingThenShown() {
         openWindow();
