@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -360,6 +361,30 @@ private slots:
         openWindow();
         QCOMPARE(m_form->Item->ALabel[0]->font().pointSize(), 10);
         QCOMPARE(textColor(m_form->Item->ALabel[0]), QColor(Qt::black));
+    }
+
+    // Confirming the font dialog without a change leaves the face that is drawn, also when
+    // the design face is only a substitute's name.
+    void changeFontConfirmedUnchanged() {
+        openWindow();
+        QWidget* question = m_form->Item->QText;
+        const QString drawn = QFontInfo(question->font()).family();
+        runOptions(
+            [](TOptionsForm& d) {
+                ActWhen(
+                    &d,
+                    [] {
+                        return qobject_cast<QFontDialog*>(QApplication::activeModalWidget()) !=
+                               nullptr;
+                    },
+                    [] {
+                        qobject_cast<QFontDialog*>(QApplication::activeModalWidget())->accept();
+                    });
+                d.ChangeFontButton->click();
+            },
+            false);
+        QCOMPARE(QFontInfo(question->font()).family(), drawn);
+        QCOMPARE(question->font().pointSize(), 10);
     }
 
     void boldAndUnderlineStoredAsBold() {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -50,7 +51,11 @@ void showSampleColour(QFontDialog& dialog, const QColor& color) {
 namespace FontDialog {
 
 std::optional<Choice> ask(QWidget* parent, const QFont& font, const QColor& color) {
-    QFontDialog dialog(font, parent);
+    // A face the system lacks (a design face before its substitute) is offered as the face
+    // that is drawn.
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    QFontDialog dialog(shown, parent);
     dialog.setObjectName(QStringLiteral("FontDialog"));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
 
