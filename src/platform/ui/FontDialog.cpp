@@ -87,7 +87,10 @@ std::optional<Choice> ask(QWidget* parent, const QFont& font, const QColor& colo
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Choice{dialog.selectedFont(), colorBox->currentData().value<QColor>()};
+    // The style name would bind the face to one named style; weight and slant say it already.
+    QFont chosen = dialog.selectedFont();
+    chosen.setStyleName(QString());
+    return Choice{chosen, colorBox->currentData().value<QColor>()};
 }
 
 } // namespace FontDialog
