@@ -5,6 +5,7 @@
 
 #include "app/Startup.h"
 #include "bank/BankFile.h"
+#include "core/OptionsStore.h"
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Startup::substituteFonts();
     QTemporaryDir dir;
+    // The user's own options play no part in a measurement.
+    OptionsStore::setPathForTesting(dir.filePath(QStringLiteral("Tarnwick.ini")));
     for (const bool longTexts : {false, true}) {
         QVector<BankItem> items;
         for (int id = 1; id <= 2; ++id)

@@ -6,6 +6,7 @@
 
 #include "app/Startup.h"
 #include "bank/BankFile.h"
+#include "core/OptionsStore.h"
 #include "core/Tables.h"
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
@@ -60,6 +61,8 @@ int main(int argc, char* argv[]) {
     Startup::substituteFonts();
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
     QTemporaryDir dir;
+    // The user's own options play no part in a measurement.
+    OptionsStore::setPathForTesting(dir.filePath(QStringLiteral("Tarnwick.ini")));
     BankFile::write(makeBank(), dir.filePath(Tables::QuestionBankFile));
     BankFile::createEmptyTables(dir.path());
     QDir::setCurrent(dir.path());

@@ -13,6 +13,7 @@
 #include "items/PictUnit2.h"
 #include "items/SimUnit1.h"
 #include "items/SimUnit2.h"
+#include "options/OptionsUnit.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
 #include "sampler/Rep1Unit.h"
@@ -35,6 +36,7 @@ AppForms::AppForms() try {
     ReviewForm = std::make_unique<TReviewForm>(TestForm.get());
     NoteForm = std::make_unique<TNoteForm>(TestForm.get());
     ItemReport = std::make_unique<ItemPrintout>(TestForm.get());
+    OptionsForm = std::make_unique<TOptionsForm>();
     DM = std::make_unique<TDM>(TestForm->Mirelle);
     AboutForm = std::make_unique<TAboutForm>();
     SamplerForm = std::make_unique<TSamplerForm>(DM.get());
@@ -50,6 +52,7 @@ AppForms::AppForms() try {
     ReviewForm->setObjectName(QStringLiteral("ReviewForm"));
     NoteForm->setObjectName(QStringLiteral("NoteForm"));
     ItemReport->setObjectName(QStringLiteral("ItemReport"));
+    OptionsForm->setObjectName(QStringLiteral("OptionsForm"));
     DM->setObjectName(QStringLiteral("DM"));
     AboutForm->setObjectName(QStringLiteral("AboutForm"));
     SamplerForm->setObjectName(QStringLiteral("SamplerForm"));
@@ -59,6 +62,7 @@ AppForms::AppForms() try {
     SimForm2->setObjectName(QStringLiteral("SimForm2"));
     TestForm->setDialogs(NameForm.get(), ProgressForm.get(), AboutForm.get());
     TestForm->setScoreDisplay(ScoreForm.get());
+    TestForm->setOptionsForm(OptionsForm.get());
     TestForm->setExhibits(Pict1Form.get(), Pict2Form.get());
     TestForm->setSimulations(SimForm1.get(), SimForm2.get());
     TestForm->setGradingWindows(ReviewForm.get(), NoteForm.get(), ItemReport.get());
@@ -77,6 +81,8 @@ AppForms::~AppForms() {
     SamplerForm.reset();
     AboutForm.reset();
     DM.reset();
+    TestForm->setOptionsForm(nullptr);
+    OptionsForm.reset();
     TestForm->setGradingWindows(nullptr, nullptr, nullptr);
     ItemReport.reset();
     NoteForm.reset();

@@ -15,6 +15,7 @@ class TReviewForm;
 class TNoteForm;
 class TDM;
 class TSamplerForm;
+class TOptionsForm;
 class ItemPrintout;
 class TPict1Form;
 class TPict2Form;
@@ -49,6 +50,7 @@ public:
     std::unique_ptr<TNoteForm> NoteForm;
     // The page of Print this item.
     std::unique_ptr<ItemPrintout> ItemReport;
+    std::unique_ptr<TOptionsForm> OptionsForm;
     // The sampler's data module: its own handle on the user set.
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TAboutForm> AboutForm;

@@ -76,7 +76,7 @@ void TTestForm::StartBankExam(const std::function<ExamRange(Table& bank)>& prepa
 }
 
 void TTestForm::BeginExam() {
-    m_namePreset.minutes = DefaultTime;
+    m_namePreset.minutes = Options.DefaultTime;
     StartBankExam(
         [this](Table& bank) { return PrepareExamSet(bank, *dtCurrentSet, m_progressForm); });
 }
@@ -106,7 +106,7 @@ void TTestForm::UserActExecute() {
 }
 
 void TTestForm::BeginUserExam() {
-    m_namePreset.minutes = DefaultTime;
+    m_namePreset.minutes = Options.DefaultTime;
     if (!askCandidate())
         return;
     StartPreparedExam([this] {
@@ -118,7 +118,7 @@ void TTestForm::BeginUserExam() {
 }
 
 void TTestForm::StartTimer() {
-    const bool running = TimerOn && ExamMode == Testing;
+    const bool running = Options.TimerOn && ExamMode == Testing;
     TimeLabel->setVisible(running);
     TimeLabel->setText(FormatTimeSpan(TimeLimit));
     Timer1->setEnabled(running);

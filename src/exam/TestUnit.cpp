@@ -201,6 +201,8 @@ void TTestForm::buildMenus() {
     MainMenu = new QMenuBar(this);
     FileMenu = MainMenu->addMenu(tr("&File"));
     OptionsItem = FileMenu->addAction(tr("&Options..."));
+    connect(OptionsItem, &QAction::triggered, this,
+            ErrorGuard::guarded(this, &TTestForm::Preferences1Click));
     PrintItem = FileMenu->addAction(tr("&Print this item"));
     connect(PrintItem, &QAction::triggered, this,
             ErrorGuard::guarded(this, &TTestForm::Print1Click));
@@ -379,12 +381,10 @@ void TTestForm::FormCreate() {
     setWindowState(Qt::WindowMaximized);
     setWindowTitle(tr("Tarnwick"));
     ExamMode = NoExam;
-    // The stored options come with the options dialog; until then the defaults hold.
-    ShowLearnBtn = false;
-    TimerOn = true;
-    DefaultTime = 90;
-    ShowCalcBtn = false;
-    LearnButton->setVisible(ShowLearnBtn);
+    LoadOptions();
+    LearnButton->setVisible(Options.ShowLearnBtn);
+    // A calculator that is refused is reported; the exam window is there all the same.
+    ErrorGuard::run([this] { SetUpCalculator(); });
     CloseCurrentExam(); // the welcome layout
 }
 

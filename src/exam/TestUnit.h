@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/ItemState.h"
+#include "core/Options.h"
 #include "core/PrepareUnit.h"
 #include "core/TimeCounter.h"
 #include "exam/NameUnit.h"
@@ -32,6 +33,8 @@ class ScoreDisplay;
 class ItemsReviewList;
 class NoteWindow;
 class ItemPrinter;
+class TOptionsForm;
+class RunButton;
 
 // The exam window: it owns the table session and the three table handles, offers the exam
 // commands, walks the candidate through the current exam and closes it.
@@ -47,6 +50,7 @@ public:
     void setDialogs(TNameForm* nameForm, TProgressForm* progressForm, TAboutForm* aboutForm);
     void setExhibits(TPict1Form* pict1Form, TPict2Form* pict2Form);
     void setSimulations(TSimForm1* simForm1, TSimForm2* simForm2);
+    void setOptionsForm(TOptionsForm* optionsForm);
 
     Session Mirelle;
     Table* dtQSet = nullptr;
@@ -63,12 +67,9 @@ public:
     qint64 TimeLimit = 0; // seconds
     int FirstRecNo = 0;
     int LastRecNo = 0;
-    // Options.
-    bool ShowLearnBtn = false;
-    bool TimerOn = true;
-    bool ShowCalcBtn = false;
-    QString CalcPath;
-    int DefaultTime = 90;
+    // The options in effect for this run: read once at creation, changed by the options
+    // dialog. The fonts are those of QText, ScrollBox1 and ExpText, kept equal to them.
+    OptionValues Options;
 
     ItemStateArray& itemState() { return m_itemState; }
 
@@ -187,6 +188,14 @@ public:
     void BeginExam();
     void BeginUserExam();
 
+    // Options: read at creation, then the Learn Now button and the calculator; the dialog of
+    // "&Options..." changes them and writes them all on OK.
+    void LoadOptions();
+    void SetUpCalculator();
+    void Preferences1Click();
+    // The calculator button of the item area.
+    RunButton* CalcButton() const;
+
     // Clock.
     void StartTimer();
     void Timer1Timer();
@@ -216,6 +225,8 @@ private:
     // Shows the name dialog; on OK takes the name and minutes from it.
     bool askCandidate();
     void ShowExhibit(const QString& field, ExhibitForm* window);
+    // A display font changed in the options dialog: kept in Options, the item laid out anew.
+    void DisplayFontChanged();
 
     ItemStateArray& m_itemState;
     TNameForm* m_nameForm = nullptr;
@@ -225,6 +236,7 @@ private:
     TPict2Form* m_pict2Form = nullptr;
     TSimForm1* m_simForm1 = nullptr;
     TSimForm2* m_simForm2 = nullptr;
+    TOptionsForm* m_optionsForm = nullptr;
     ScoreDisplay* m_scoreDisplay = nullptr;
     ItemsReviewList* m_reviewList = nullptr;
     NoteWindow* m_noteWindow = nullptr;

@@ -1,6 +1,7 @@
 #include "items/ItemArea.h"
 
 #include "platform/ui/ObjectNames.h"
+#include "platform/ui/RunButton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,7 +44,7 @@ ItemArea::ItemArea(QScrollArea* scrollBox) : ScrollBox1(scrollBox) {
     Content = new QWidget;
     Content->setAutoFillBackground(true);
     Content->setPalette(white);
-    Content->setFont(answerFont);
+    // The content takes the area's font: the answer font is set on the area as a whole.
     ScrollBox1->setWidget(Content);
 
     QPanel = new QFrame(Content);
@@ -70,6 +71,11 @@ ItemArea::ItemArea(QScrollArea* scrollBox) : ScrollBox1(scrollBox) {
     ExhBtnA->setAccessibleName(QObject::tr("Exhibit 1"));
     ExhBtnB->setAccessibleName(QObject::tr("Exhibit 2"));
     SPButton->setAccessibleName(QObject::tr("Select and Place"));
+    CalcButton = new RunButton(Content);
+    CalcButton->resize(37, 29);
+    CalcButton->setIconSize(QSize(24, 24));
+    CalcButton->setIcon(RunButton::calculatorPicture());
+    CalcButton->setAccessibleName(QObject::tr("Calculator"));
 
     RadioGroup = new QButtonGroup(Content);
     RadioGroup->setExclusive(true);
@@ -141,6 +147,7 @@ void ItemArea::nameControls() {
                     {ExhBtnA, "ExhBtnA"},
                     {ExhBtnB, "ExhBtnB"},
                     {SPButton, "SPButton"},
+                    {CalcButton, "CalcButton"},
                     {RadioGroup, "RadioGroup"},
                     {ExpText, "ExpText"}});
     setObjectNames(RadioButton, "RadioButton");

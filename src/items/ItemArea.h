@@ -8,6 +8,7 @@ class QPushButton;
 class QRadioButton;
 class QButtonGroup;
 class QScrollArea;
+class RunButton;
 
 // A label that reports a click on its text. A double click counts as one click: its second
 // press arrives as a double-click event and is no click of its own.
@@ -40,6 +41,7 @@ struct ItemArea {
     QPushButton* ExhBtnA;
     QPushButton* ExhBtnB;
     QPushButton* SPButton;
+    RunButton* CalcButton; // the calculator, at the right end of the button row
     QButtonGroup* RadioGroup;
     QRadioButton* RadioButton[6];
     QCheckBox* CheckBox[6];

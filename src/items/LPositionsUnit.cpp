@@ -5,6 +5,7 @@
 #include "items/ItemArea.h"
 #include "platform/store/Table.h"
 #include "platform/ui/OutlinedLabel.h"
+#include "platform/ui/RunButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +59,8 @@ void PlaceControls(ItemArea& area, int contentWidth) {
     area.ExhBtnA->setGeometry(1, rowTop, 93, ButtonHeight);
     area.ExhBtnB->setGeometry(96, rowTop, 93, ButtonHeight);
     area.SPButton->setGeometry(4, rowTop, 129, ButtonHeight);
+    // 684 in a 722-wide area: it keeps its distance from the right edge.
+    area.CalcButton->move(contentWidth - 38, rowTop);
 
     // Only the choices the item has take a place in the chain.
     const int labelWidth = areaWidth - ChoiceLeft - RightMargin;

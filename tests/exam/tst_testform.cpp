@@ -227,7 +227,7 @@ private slots:
     }
 
     void nameDialogPresets() {
-        m_form->DefaultTime = 75;
+        m_form->Options.DefaultTime = 75;
         int shownMinutes = 0, offered = 0, preset = 0;
         bool countEnabled = true;
         QString date;
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(!m_form->Timer1->enabled());
         m_form->CloseCurrentExam();
 
-        m_form->TimerOn = false;
+        m_form->Options.TimerOn = false;
         startExam(&TTestForm::Action2Execute);
         QVERIFY(!m_form->TimeLabel->isVisible() && !m_form->Timer1->enabled());
     }

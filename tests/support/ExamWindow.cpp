@@ -1,6 +1,7 @@
 #include "support/ExamWindow.h"
 
 #include "core/Fields.h"
+#include "core/OptionsStore.h"
 #include "exam/NameUnit.h"
 #include "exam/TestUnit.h"
 #include "grading/ScoreUnit.h"
@@ -11,10 +12,13 @@
 #include <QDir>
 #include <QPushButton>
 
-ExamWindow::ExamWindow(const QString& folder) {
+ExamWindow::ExamWindow(const QString& folder, const QString& settings)
+    : m_settingsFile(settings.isEmpty() ? m_settings.filePath(QStringLiteral("Tarnwick.ini"))
+                                        : settings) {
     // The launcher makes the program's folder current: the test folder stands in for it.
     ProgramFolder::setPathForTesting(folder);
     QDir::setCurrent(folder);
+    OptionsStore::setPathForTesting(m_settingsFile);
     m_forms = std::make_unique<AppForms>();
     m_forms->setClock(Clock{[this] { return now; }, [this] { return today; }});
     form()->show();
@@ -22,6 +26,10 @@ ExamWindow::ExamWindow(const QString& folder) {
 
 ExamWindow::~ExamWindow() {
     form()->CloseCurrentExam();
+}
+
+QString ExamWindow::settingsFile() const {
+    return m_settingsFile;
 }
 
 TTestForm* ExamWindow::form() const {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -15,12 +16,16 @@ class TScoreForm;
 // test clock; every window test starts its exams through it.
 class ExamWindow {
 public:
-    explicit ExamWindow(const QString& folder);
+    // `settings` names the options store to use; by default a fresh one of its own.
+    explicit ExamWindow(const QString& folder, const QString& settings = QString());
     ~ExamWindow();
     ExamWindow(const ExamWindow&) = delete;
     ExamWindow& operator=(const ExamWindow&) = delete;
 
     AppForms& forms() { return *m_forms; }
+    // The settings file the windows read and write: a fresh one per window set, never the
+    // user's.
+    QString settingsFile() const;
     TTestForm* form() const;
     TNameForm* name() const;
     TScoreForm* score() const;
@@ -37,5 +42,7 @@ public:
     void startExam(void (TTestForm::*command)(), std::function<void(TNameForm&)> adjust = {});
 
 private:
+    QTemporaryDir m_settings;
+    QString m_settingsFile;
     std::unique_ptr<AppForms> m_forms;
 };

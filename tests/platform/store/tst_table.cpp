@@ -306,6 +306,8 @@ private slots:
         }
         QCOMPARE(texts, expected);
         target->emptyTable();
+    }
+
     // A move ends an edit in progress: a record with a written field is stored, one without
     // is dropped unwritten. Another connection's read lock tells the two apart: storing fails
     // while it is held, dropping does not.
