@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -281,6 +282,40 @@ void Table::convertOldFormat(std::unique_ptr<SqliteConnection> old, const QStrin
         failConversion(temporary, error);
 }
 
+void Table::checkWholePages() {
+    // SQLCipher takes a page of nothing but zeros for one read past the end of the file and
+    // passes it on as an empty page instead of failing its check: a record of such a page, or
+    // behind the end of a file cut short, would read as empty text or zeros.
+    const qint64 page = TableKey::PageSize;
+    qint64 pagesInHeader = 0;
+    {
+        SqliteStatement count(*m_connection, "PRAGMA page_count", m_definition.lockRetry);
+        const int rc = count.step();
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        pagesInHeader = count.columnInt(0);
+    }
+    // Measured after the count: another copy of the program may make the file grow, never
+    // shrink, meanwhile.
+    QFile file(m_resolvedPath);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(SQLITE_CANTOPEN);
+    const qint64 size = file.size();
+    // Pages committed to a write-ahead log are not yet in the file.
+    const bool logged = QFileInfo::exists(m_resolvedPath + QStringLiteral("-wal"));
+    if (size % page != 0 || (!logged && pagesInHeader * page > size))
+        fail(SQLITE_CORRUPT);
+    // Every page ends in its IV and its check code, never all zeros in a page that is whole.
+    constexpr qint64 tail = 48;
+    for (qint64 at = page - tail; at < size; at += page) {
+        char bytes[tail];
+        if (!file.seek(at) || file.read(bytes, tail) != tail)
+            fail(SQLITE_IOERR);
+        if (std::all_of(bytes, bytes + tail, [](char c) { return c == 0; }))
+            fail(SQLITE_CORRUPT);
+    }
+}
+
 void Table::checkSchema() {
     {
         SqliteStatement meta(*m_connection,
@@ -327,6 +362,7 @@ void Table::acquireExclusiveLock() {
 void Table::connectFile() {
     openConnection();
     try {
+        checkWholePages();
         checkSchema();
         exec(m_definition.forceFlush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         // Exam preparation fetches items in random order; a page cache large enough for the

@@ -129,6 +129,9 @@ private:
     // Rewrites an old-format file in the current format and puts it in the old one's place.
     void convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password);
     [[noreturn]] void failConversion(const QString& temporary, const QString& reason) const;
+    // Refuses a file that SQLCipher would read with parts missing: cut short, or with a page of
+    // nothing but zeros.
+    void checkWholePages();
     void checkSchema();
     void acquireExclusiveLock();
     void loadRows();
