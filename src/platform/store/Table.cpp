@@ -85,10 +85,15 @@ void Table::fail(int rc, const QString& doing) const {
         text = tr("The table file %1 cannot be written: the disk is full.").arg(file);
         break;
     case SQLITE_CANTOPEN:
-        text = tr("The table file %1 cannot be opened.").arg(file);
-        break;
     case SQLITE_IOERR:
-        text = tr("The table file %1 could not be read or written.").arg(file);
+        // A file on read-only storage fails as it writes its log or journal beside it; the
+        // candidate reads the cause, not the symptom.
+        if (onReadOnlyStorage())
+            text = tr("The table file %1 is read-only, so it cannot be changed.").arg(file);
+        else if ((rc & 0xff) == SQLITE_CANTOPEN)
+            text = tr("The table file %1 cannot be opened.").arg(file);
+        else
+            text = tr("The table file %1 could not be read or written.").arg(file);
         break;
     default: {
         const QString detail = m_connection ? m_connection->lastMessage() : QString();
@@ -98,6 +103,11 @@ void Table::fail(int rc, const QString& doing) const {
     if (!doing.isEmpty())
         text += QLatin1Char(' ') + doing;
     throw StoreError(text);
+}
+
+bool Table::onReadOnlyStorage() const {
+    const QFileInfo info(filePath());
+    return info.exists() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable());
 }
 
 void Table::requireOpen() const {
@@ -208,8 +218,15 @@ void Table::openConnection() {
             return;
         }
         if ((rc & 0xff) != SQLITE_NOTADB) {
+            // Kept only for the message: a failed connection may hold a lock on the file,
+            // which would make every later open fail as "in use".
             m_connection = std::move(connection);
-            fail(rc);
+            try {
+                fail(rc);
+            } catch (...) {
+                m_connection.reset();
+                throw;
+            }
         }
         lastError = rc;
     }

@@ -117,6 +117,8 @@ private:
     };
 
     [[noreturn]] void fail(int rc, const QString& doing = QString()) const;
+    // The file, or the folder its log and journal go to, cannot be written.
+    bool onReadOnlyStorage() const;
     void requireOpen() const;
     void exec(const QByteArray& sql);
     // Connects to the file, checks its schema and sets the connection up; no records read.
