@@ -440,12 +440,11 @@ private slots:
         m_window = std::make_unique<ExamWindow>(folder.path());
         m_form = m_window->form();
         MessageBoxRecorder boxes;
-        // Each page in turn, until one is read by the preparation alone.
+        // A byte changed in each page in turn, until one is read by the preparation alone.
         bool found = false;
         for (qsizetype page = 16384; !found && page < good.size(); page += 16384) {
             QByteArray damaged = good;
-            std::fill_n(damaged.begin() + page, std::min<qsizetype>(16384, good.size() - page),
-                        '\0');
+            damaged[page + 100] = char(damaged[page + 100] ^ 0x55);
             write(damaged);
             boxes.records.clear();
             QObject attempt;

@@ -312,21 +312,27 @@ void Table::checkWholePages() {
             fail(rc);
         pagesInHeader = count.columnInt(0);
     }
+    // Read through SQLite's own handle of the file: opening and closing another one would drop
+    // the locks SQLite holds on it (POSIX locks belong to the process, not to the handle).
+    sqlite3_file* handle = nullptr;
+    if (sqlite3_file_control(m_connection->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) !=
+            SQLITE_OK ||
+        !handle || !handle->pMethods)
+        fail(SQLITE_CANTOPEN);
     // Measured after the count: another copy of the program may make the file grow, never
     // shrink, meanwhile.
-    QFile file(m_resolvedPath);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(SQLITE_CANTOPEN);
-    const qint64 size = file.size();
+    sqlite3_int64 size = 0;
+    if (handle->pMethods->xFileSize(handle, &size) != SQLITE_OK)
+        fail(SQLITE_IOERR);
     // Pages committed to a write-ahead log are not yet in the file.
     const bool logged = QFileInfo::exists(m_resolvedPath + QStringLiteral("-wal"));
     if (size % page != 0 || (!logged && pagesInHeader * page > size))
         fail(SQLITE_CORRUPT);
     // Every page ends in its IV and its check code, never all zeros in a page that is whole.
-    constexpr qint64 tail = 48;
+    constexpr int tail = 48;
     for (qint64 at = page - tail; at < size; at += page) {
         char bytes[tail];
-        if (!file.seek(at) || file.read(bytes, tail) != tail)
+        if (handle->pMethods->xRead(handle, bytes, tail, at) != SQLITE_OK)
             fail(SQLITE_IOERR);
         if (std::all_of(bytes, bytes + tail, [](char c) { return c == 0; }))
             fail(SQLITE_CORRUPT);
