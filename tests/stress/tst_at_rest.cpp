@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iostream>
 #include <unordered_map>
 
 namespace {
@@ -45,6 +46,7 @@ public:
             m_runs.emplace(hashOf(bytes.constData() + at), std::make_pair(index, int(at)));
     }
     qsizetype textCount() const { return m_texts.size(); }
+    std::size_t runCount() const { return m_runs.size(); }
     // The first run of a text found in the bytes, or an empty string.
     QByteArray firstFoundIn(const QByteArray& bytes) const {
         for (qsizetype at = 0; at + Window <= bytes.size(); ++at) {
@@ -89,6 +91,8 @@ class AtRestTest : public QObject {
             for (const char* name : {"SQLite format 3", "Q_TEXT", "U_MEMO", "records"})
                 QVERIFY2(!bytes.contains(name), qPrintable(file.fileName() + QLatin1String(name)));
             ++scanned;
+            std::cout << "at rest, " << when << ": " << file.fileName().toStdString() << ' '
+                      << bytes.size() << " bytes, nothing readable\n";
         }
         QVERIFY(scanned >= 3);
     }
@@ -108,6 +112,8 @@ private slots:
                 m_texts.add(choice);
         }
         QVERIFY(m_texts.textCount() > 100);
+        std::cout << "at rest: " << m_texts.textCount() << " texts, " << m_texts.runCount()
+                  << " runs of 12 bytes\n";
         m_texts.add(Note);
         m_texts.add(OwnItem);
         // Seen at all: the scan finds a text where one is readable.

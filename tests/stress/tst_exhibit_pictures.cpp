@@ -190,7 +190,7 @@ private slots:
                 window->close();
             });
         // Never hangs the run: a window still open is closed.
-        QTimer::singleShot(10000, window, [window] { window->close(); });
+        QTimer::singleShot(10000, &watch, [window] { window->close(); });
         form->Item->ExhBtnA->click();
         m_worstPeakKiB = std::max(m_worstPeakKiB, peakKiB());
 
