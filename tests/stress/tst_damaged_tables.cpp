@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -359,7 +360,9 @@ private slots:
         QString done;
         QString folder = damagedFolder(QStringLiteral("case"), file, damage, index, &done);
         Result table, exam;
-        if (damage == DamagedCopy::Kind::Unreadable && geteuid() == 0) {
+        // Where setpriv is missing the file is read as root reads it, and must come out intact.
+        if (damage == DamagedCopy::Kind::Unreadable && geteuid() == 0 &&
+            !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
             // Root reads any file: the checks run as nobody, in a child.
             // The good files keep a write-ahead log, which a reader must be able to take up.
             for (const QString& path : {m_root.path(), pristine()})
