@@ -13,8 +13,15 @@ QString ExamItemsFilter() {
 
 int CountBankExamItems(Table& questionBank) {
     questionBank.open();
-    questionBank.setFilter(ExamItemsFilter());
-    questionBank.setFiltered(true);
+    try {
+        questionBank.setFilter(ExamItemsFilter());
+        questionBank.setFiltered(true);
+    } catch (...) {
+        // Left open, a bank that failed to list its items would be used as it was by every
+        // later start, even once the file is whole again.
+        questionBank.close();
+        throw;
+    }
     const int count = questionBank.recordCount();
     questionBank.close();
     return count;

@@ -54,10 +54,20 @@ void TTestForm::StartPreparedExam(const std::function<ExamRange()>& prepare) {
     Label3->setText(ExamTitle);
     Label3->setAccessibleName(ExamTitle);
     ExamMode = NoExam;
-    const ExamRange range = prepare();
+    ExamRange range;
+    try {
+        range = prepare();
+        ResetItemState(*dtCurrentSet, m_itemState);
+    } catch (...) {
+        // No exam runs, so no table stays open: the next start reads each file as it is then,
+        // not through a connection that met a damaged file, and holds nothing meanwhile.
+        dtQSet->close();
+        dtCurrentSet->close();
+        dtUserSet->close();
+        throw;
+    }
     FirstRecNo = range.FirstRecNo;
     LastRecNo = range.LastRecNo;
-    ResetItemState(*dtCurrentSet, m_itemState);
     ExamMode = Testing;
     ExamControls();
     dtCurrentSet->first();

@@ -415,6 +415,70 @@ private slots:
         QCOMPARE(m_form->ExamMode, TTestForm::NoExam);
         QVERIFY(m_form->Panel4->isVisible());
     }
+
+    // Pages of the bank damaged one at a time, each failing the start: in the count of the
+    // name dialog or, for a long explanation's page, in the preparation. A failed start holds
+    // no file, and once the good bank is back the next start reads it, not the damaged file
+    // an earlier failure had left open.
+    void aFailedStartLeavesNoFileOpen() {
+        m_window.reset();
+        QTemporaryDir folder;
+        QVector<BankItem> items = TestBank::items(6, {1});
+        items[2].explanation = QString(60000, u'e');
+        TestBank::writeTables(folder.path(), items);
+        const QString bank = folder.filePath(Tables::QuestionBankFile);
+        QFile in(bank);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray good = in.readAll();
+        in.close();
+        auto write = [&](const QByteArray& bytes) {
+            QFile::remove(bank);
+            QFile out(bank);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        };
+        m_window = std::make_unique<ExamWindow>(folder.path());
+        m_form = m_window->form();
+        MessageBoxRecorder boxes;
+        // A byte changed in each page in turn, until one is read by the preparation alone.
+        bool found = false;
+        for (qsizetype page = 16384; !found && page < good.size(); page += 16384) {
+            QByteArray damaged = good;
+            damaged[page + 100] = char(damaged[page + 100] ^ 0x55);
+            write(damaged);
+            boxes.records.clear();
+            QObject attempt;
+            bool asked = false;
+            ActWhen(
+                &attempt, [this] { return m_window->name()->isVisible(); },
+                [&] {
+                    asked = true;
+                    m_window->name()->BitBtn1->click();
+                });
+            m_form->Action[0]->trigger();
+            found = asked && boxes.records.size() == 1;
+            if (m_form->ExamMode != TTestForm::NoExam)
+                m_form->CloseCurrentExam();
+        }
+        QVERIFY(found);
+        QCOMPARE(m_form->ExamMode, TTestForm::NoExam);
+        Session other(Tables::SessionName);
+        other.addPassword(Tables::Password);
+        Table exam(other, Tables::currentExam());
+        exam.setFilePath(folder.filePath(Tables::CurrentExamFile));
+        exam.setExclusive(true);
+        exam.setLockRetry(LockRetry{1, 10});
+        exam.open(); // not held by the failed start
+        exam.close();
+        write(good);
+        boxes.records.clear();
+        answerNameDialog(true);
+        m_form->Action[0]->trigger();
+        QVERIFY2(boxes.records.isEmpty(), qPrintable(boxes.records.value(0).text));
+        QCOMPARE(m_form->ExamMode, TTestForm::Testing);
+        QCOMPARE(m_form->LastRecNo, 6);
+        m_window.reset();
+    }
 };
 
 QTEST_MAIN(TestFormTest)

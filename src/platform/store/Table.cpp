@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -86,10 +87,15 @@ void Table::fail(int rc, const QString& doing) const {
         text = tr("The table file %1 cannot be written: the disk is full.").arg(file);
         break;
     case SQLITE_CANTOPEN:
-        text = tr("The table file %1 cannot be opened.").arg(file);
-        break;
     case SQLITE_IOERR:
-        text = tr("The table file %1 could not be read or written.").arg(file);
+        // A file on read-only storage fails as it writes its log or journal beside it; the
+        // candidate reads the cause, not the symptom.
+        if (onReadOnlyStorage())
+            text = tr("The table file %1 is read-only, so it cannot be changed.").arg(file);
+        else if ((rc & 0xff) == SQLITE_CANTOPEN)
+            text = tr("The table file %1 cannot be opened.").arg(file);
+        else
+            text = tr("The table file %1 could not be read or written.").arg(file);
         break;
     default: {
         const QString detail = m_connection ? m_connection->lastMessage() : QString();
@@ -99,6 +105,11 @@ void Table::fail(int rc, const QString& doing) const {
     if (!doing.isEmpty())
         text += QLatin1Char(' ') + doing;
     throw StoreError(text);
+}
+
+bool Table::onReadOnlyStorage() const {
+    const QFileInfo info(filePath());
+    return info.exists() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable());
 }
 
 void Table::requireOpen() const {
@@ -209,8 +220,15 @@ void Table::openConnection() {
             return;
         }
         if ((rc & 0xff) != SQLITE_NOTADB) {
+            // Kept only for the message: a failed connection may hold a lock on the file,
+            // which would make every later open fail as "in use".
             m_connection = std::move(connection);
-            fail(rc);
+            try {
+                fail(rc);
+            } catch (...) {
+                m_connection.reset();
+                throw;
+            }
         }
         lastError = rc;
     }
@@ -283,6 +301,46 @@ void Table::convertOldFormat(std::unique_ptr<SqliteConnection> old, const QStrin
         failConversion(temporary, error);
 }
 
+void Table::checkWholePages() {
+    // SQLCipher takes a page of nothing but zeros for one read past the end of the file and
+    // passes it on as an empty page instead of failing its check: a record of such a page, or
+    // behind the end of a file cut short, would read as empty text or zeros.
+    const qint64 page = TableKey::PageSize;
+    qint64 pagesInHeader = 0;
+    {
+        SqliteStatement count(*m_connection, "PRAGMA page_count", m_definition.lockRetry);
+        const int rc = count.step();
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        pagesInHeader = count.columnInt(0);
+    }
+    // Read through SQLite's own handle of the file: opening and closing another one would drop
+    // the locks SQLite holds on it (POSIX locks belong to the process, not to the handle).
+    sqlite3_file* handle = nullptr;
+    if (sqlite3_file_control(m_connection->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) !=
+            SQLITE_OK ||
+        !handle || !handle->pMethods)
+        fail(SQLITE_CANTOPEN);
+    // Measured after the count: another copy of the program may make the file grow, never
+    // shrink, meanwhile.
+    sqlite3_int64 size = 0;
+    if (handle->pMethods->xFileSize(handle, &size) != SQLITE_OK)
+        fail(SQLITE_IOERR);
+    // Pages committed to a write-ahead log are not yet in the file.
+    const bool logged = QFileInfo::exists(m_resolvedPath + QStringLiteral("-wal"));
+    if (size % page != 0 || (!logged && pagesInHeader * page > size))
+        fail(SQLITE_CORRUPT);
+    // Every page ends in its IV and its check code, never all zeros in a page that is whole.
+    constexpr int tail = 48;
+    for (qint64 at = page - tail; at < size; at += page) {
+        char bytes[tail];
+        if (handle->pMethods->xRead(handle, bytes, tail, at) != SQLITE_OK)
+            fail(SQLITE_IOERR);
+        if (std::all_of(bytes, bytes + tail, [](char c) { return c == 0; }))
+            fail(SQLITE_CORRUPT);
+    }
+}
+
 void Table::checkSchema() {
     {
         SqliteStatement meta(*m_connection,
@@ -329,6 +387,7 @@ void Table::acquireExclusiveLock() {
 void Table::connectFile() {
     openConnection();
     try {
+        checkWholePages();
         checkSchema();
         exec(m_definition.forceFlush ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         // Exam preparation fetches items in random order; a page cache large enough for the

@@ -134,6 +134,8 @@ private:
     };
 
     [[noreturn]] void fail(int rc, const QString& doing = QString()) const;
+    // The file, or the folder its log and journal go to, cannot be written.
+    bool onReadOnlyStorage() const;
     void requireOpen() const;
     void exec(const QByteArray& sql);
     // Connects to the file, checks its schema and sets the connection up; no records read.
@@ -146,6 +148,9 @@ private:
     // Rewrites an old-format file in the current format and puts it in the old one's place.
     void convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password);
     [[noreturn]] void failConversion(const QString& temporary, const QString& reason) const;
+    // Refuses a file that SQLCipher would read with parts missing: cut short, or with a page of
+    // nothing but zeros.
+    void checkWholePages();
     void checkSchema();
     void acquireExclusiveLock();
     void loadRows();

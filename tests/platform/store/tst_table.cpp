@@ -781,6 +781,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
     }
 
+    // SQLCipher reads a page of zeros, as it reads past the end of a file, as an empty page:
+    // without a check of their own, these files would be read with a long text cut to zeros.
+    void pagesZeroedOrCutOff_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("last page zeroed") << "zero";
+        QTest::newRow("cut to whole pages") << "whole";
+        QTest::newRow("cut inside the last page") << "inside";
+    }
+    void pagesZeroedOrCutOff() {
+        QFETCH(QString, damage);
+        const QString file = path(QStringLiteral("cut.DAT"));
+        QFile::remove(file);
+        QVector<BankItem> items = TestBank::items(3, {1});
+        items.last().explanation = QString(40000, u'z');
+        BankFile::write(items, file);
+        QByteArray bytes = contentsOf(file);
+        const qsizetype page = TableKey::PageSize;
+        QVERIFY(bytes.size() % page == 0 && bytes.size() >= 3 * page);
+        if (damage == u"zero")
+            std::fill(bytes.end() - page, bytes.end(), '\0');
+        else
+            bytes.chop(damage == u"whole" ? page : page / 3);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        auto t = table(Tables::questionBank(), QStringLiteral("cut.DAT"));
+        const QString error = errorOf([&] {
+            t->open();
+            for (t->first(); !t->eof(); t->next())
+                t->text(Field::QExpl);
+        });
+        QVERIFY2(
+            error.contains(QStringLiteral("cut.DAT is damaged or is not a table of this program")),
+            qPrintable(error));
+    }
+
     // A damaged or foreign file may hold fractions or huge numbers where integers belong: they
     // are read as integers, never through an undefined conversion.
     void numbersOutOfRangeAreHeld() {

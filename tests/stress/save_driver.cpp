@@ -1,0 +1,119 @@
+// Runs the program's windows over a folder and saves, over and over, one kind of data through
+// the candidate's own controls, until it is killed. Before each save it prints what it is
+// about to write ("try ..."), and once the window has told the candidate the save is done it
+// prints "ack ...", flushed: whatever was acknowledged must survive a kill at any moment.
+//
+//   tarnwick-save-driver note|prepare|once FOLDER SEED
+//
+// "once" starts one exam and ends: a second copy of the program beside a first one.
+//
+// A new kind of save is one more entry in `drivers` and one more checker in
+// tst_kill_during_save.
+
+#include "core/Fields.h"
+#include "exam/TestUnit.h"
+#include "grading/NoteUnit.h"
+#include "platform/ui/AppMessageBox.h"
+#include "support/ActWhen.h"
+#include "support/ExamWindow.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+
+namespace {
+
+void say(const QString& line) {
+    std::cout << line.toStdString() << std::endl; // endl flushes: the line is out before more
+}
+
+// Saves notes on random items of a running exam through the note window's Save Note.
+void saveNotes(ExamWindow& window, std::mt19937& random) {
+    TTestForm* form = window.form();
+    window.startExam(&TTestForm::AllQActExecute);
+    if (form->ExamMode != TTestForm::Testing)
+        return;
+    TNoteForm& note = *window.forms().NoteForm;
+    say(QStringLiteral("ready"));
+    for (int n = 1;; ++n) {
+        form->GoToItem(std::uniform_int_distribution<int>(1, form->LastRecNo)(random));
+        const qint64 id = form->dtCurrentSet->integer(Field::QOrNumber);
+        const QString text = QStringLiteral("note-%1-on-%2").arg(n).arg(id);
+        say(QStringLiteral("try note %1 %2").arg(id).arg(text));
+        bool saved = false;
+        ActWhen(
+            &note, [&note] { return note.isVisible(); },
+            [&] {
+                note.DBMemo1->setPlainText(text);
+                note.SaveButton->click();
+                // The candidate sees the save done: Save Note is disabled again.
+                saved = !note.SaveButton->isEnabled();
+                note.close();
+            });
+        form->NoteButton->click();
+        if (saved)
+            say(QStringLiteral("ack note %1 %2").arg(id).arg(text));
+    }
+}
+
+// Starts exams, one after the other, through the exam commands and their name dialog.
+void prepareExams(ExamWindow& window, std::mt19937& random) {
+    TTestForm* form = window.form();
+    say(QStringLiteral("ready"));
+    for (;;) {
+        const int exam = std::uniform_int_distribution<int>(0, 6)(random); // 0: All Questions
+        say(QStringLiteral("try exam %1").arg(exam));
+        window.answerNameDialog(true);
+        (exam == 0 ? form->AllQAct : form->Action[exam - 1])->trigger();
+        if (form->ExamMode != TTestForm::Testing)
+            continue;
+        // Started: the candidate sees item 1 of the exam.
+        QStringList ids;
+        Table& items = *form->dtCurrentSet;
+        for (items.first(); !items.eof(); items.next())
+            ids << QString::number(items.integer(Field::QOrNumber));
+        items.first();
+        say(QStringLiteral("ack exam %1 %2").arg(exam).arg(ids.join(u',')));
+        form->CloseCurrentExam();
+    }
+}
+
+// One exam start, as a second copy of the program started beside a running one would try.
+void startOnce(ExamWindow& window, std::mt19937&) {
+    TTestForm* form = window.form();
+    window.answerNameDialog(true);
+    form->AllQAct->trigger();
+    if (form->ExamMode == TTestForm::Testing)
+        say(QStringLiteral("ack exam 0 %1").arg(form->LastRecNo));
+    say(QStringLiteral("done"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::map<std::string, std::function<void(ExamWindow&, std::mt19937&)>> drivers = {
+        {"note", saveNotes},
+        {"prepare", prepareExams},
+        {"once", startOnce},
+    };
+    if (argc != 4 || !drivers.count(argv[1])) {
+        std::cerr << "usage: tarnwick-save-driver note|prepare|once FOLDER SEED\n";
+        return 2;
+    }
+    // An error box is answered and reported; the saves go on.
+    AppMessageBox::setTestHook([](const AppMessageBox::Record& record) {
+        say(QStringLiteral("box ") + QString(record.text).replace(u'\r', u' '));
+        return AppMessageBox::defaultButton(record.buttons);
+    });
+    ExamWindow window(QString::fromLocal8Bit(argv[2]));
+    std::mt19937 random(std::uint32_t(QByteArray(argv[3]).toULong()));
+    drivers.at(argv[1])(window, random);
+    // Only a failed exam start ends a saving driver.
+    return qstrcmp(argv[1], "once") == 0 ? 0 : 1;
+}
