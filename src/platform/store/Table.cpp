@@ -423,13 +423,7 @@ void Table::openEmptied() {
         emptyTable();
         return;
     }
-    connectFile();
-    try {
-        removeAllRecords();
-    } catch (...) {
-        m_connection.reset();
-        throw;
-    }
+    connectEmptied();
     finishOpening(false);
 }
 
@@ -1051,7 +1045,7 @@ void Table::removeAllRecords() {
         exec("DELETE FROM sqlite_sequence WHERE name='records'");
 }
 
-void Table::emptyClosedFile() {
+void Table::connectEmptied() {
     // The records are not listed first: removing a large exam need not read it.
     connectFile();
     try {
@@ -1060,6 +1054,10 @@ void Table::emptyClosedFile() {
         m_connection.reset();
         throw;
     }
+}
+
+void Table::emptyClosedFile() {
+    connectEmptied();
     m_connection.reset();
 }
 

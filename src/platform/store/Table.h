@@ -171,6 +171,8 @@ private:
     QByteArray columnList() const;
     void finishOpening(bool listRecords);
     void removeAllRecords();
+    // Connects to the file and removes every record.
+    void connectEmptied();
     void emptyOpenTable();
     void emptyClosedFile();
 
