@@ -3,9 +3,10 @@
 // about to write ("try ..."), and once the window has told the candidate the save is done it
 // prints "ack ...", flushed: whatever was acknowledged must survive a kill at any moment.
 //
-//   tarnwick-save-driver note|prepare|sampler|empty|once FOLDER SEED
+//   tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce FOLDER SEED
 //
-// "once" starts one exam and ends: a second copy of the program beside a first one.
+// "once" starts one exam and ends, "sampleronce" saves one item in the sampler and ends: a
+// second copy of the program beside a first one.
 //
 // A new kind of save is one more entry in `drivers` and one more checker in
 // tst_kill_during_save.
@@ -16,6 +17,7 @@
 #include "platform/store/Table.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "sampler/Rep1Unit.h"
 #include "sampler/SamplerUnit.h"
@@ -107,8 +109,8 @@ TSamplerForm* openSampler(ExamWindow& window) {
 
 // One new item through Add, the typed text and Save; acknowledged once the window shows it
 // stored: " Saved" in the status bar and the item commands back.
-void saveSamplerItem(TSamplerForm* sampler, int n) {
-    const QString text = QStringLiteral("own-item-%1").arg(n);
+void saveSamplerItem(TSamplerForm* sampler, int n, const QString& prefix = QStringLiteral("own")) {
+    const QString text = QStringLiteral("%1-item-%2").arg(prefix).arg(n);
     say(QStringLiteral("try item ") + text);
     sampler->AddBtn->click();
     QTest::keyClicks(sampler->DBMemo1, text);
@@ -145,6 +147,16 @@ void emptySampler(ExamWindow& window, std::mt19937& random) {
     }
 }
 
+// One item saved in the sampler, as a second copy started beside a running one would try.
+void saveSamplerOnce(ExamWindow& window, std::mt19937&) {
+    // As the launcher opens it: a set that cannot be opened gives the error box.
+    TSamplerForm* sampler = nullptr;
+    ErrorGuard::run([&] { sampler = openSampler(window); });
+    if (sampler)
+        saveSamplerItem(sampler, 1, QStringLiteral("second"));
+    say(QStringLiteral("done"));
+}
+
 // One exam start, as a second copy of the program started beside a running one would try.
 void startOnce(ExamWindow& window, std::mt19937&) {
     TTestForm* form = window.form();
@@ -162,10 +174,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const std::map<std::string, std::function<void(ExamWindow&, std::mt19937&)>> drivers = {
         {"note", saveNotes},     {"prepare", prepareExams}, {"sampler", saveSamplerItems},
-        {"empty", emptySampler}, {"once", startOnce},
+        {"empty", emptySampler}, {"once", startOnce},       {"sampleronce", saveSamplerOnce},
     };
     if (argc != 4 || !drivers.count(argv[1])) {
-        std::cerr << "usage: tarnwick-save-driver note|prepare|sampler|empty|once FOLDER SEED\n";
+        std::cerr << "usage: tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce "
+                     "FOLDER SEED\n";
         return 2;
     }
     // An error box is answered and reported; the saves go on.
@@ -179,5 +192,5 @@ int main(int argc, char* argv[]) {
     std::mt19937 random(std::uint32_t(QByteArray(argv[3]).toULong()));
     drivers.at(argv[1])(window, random);
     // Only a failed exam start ends a saving driver.
-    return qstrcmp(argv[1], "once") == 0 ? 0 : 1;
+    return qstrcmp(argv[1], "once") == 0 || qstrcmp(argv[1], "sampleronce") == 0 ? 0 : 1;
 }
