@@ -374,13 +374,21 @@ class SettingsFuzzTest : public QObject {
             QCOMPARE(!f->LearnButton->isHidden(), read.ShowLearnBtn);
     }
 
+    // The program's windows on a settings file that does not exist: the design look, kept to
+    // put back before each LoadOptions. One set of windows lives at a time.
+    void openPlainWindow() {
+        m_window.reset();
+        m_window = std::make_unique<ExamWindow>(m_folder.path(),
+                                                m_settings.filePath(QStringLiteral("none.ini")));
+        m_design.clear();
+        for (QWidget* c : controls())
+            m_design.append({c, {c->font(), c->palette()}});
+    }
+
 private slots:
     void initTestCase() {
         TestBank::writeTables(m_folder.path(), TestBank::items(12, {1, 2, 0}));
-        m_window = std::make_unique<ExamWindow>(m_folder.path(),
-                                                m_settings.filePath(QStringLiteral("none.ini")));
-        for (QWidget* c : controls())
-            m_design.append({c, {c->font(), c->palette()}});
+        openPlainWindow();
         for (int i = 0; i < 3; ++i)
             m_designFont[i] = DisplayFontOf(controls()[i]);
     }
@@ -441,7 +449,9 @@ private slots:
             // Every 20th file: the whole start-up on it, then an exam with its time preset.
             if (n % 20 == 0) {
                 ++starts;
-                ExamWindow started(m_folder.path(), file);
+                m_window.reset();
+                m_window = std::make_unique<ExamWindow>(m_folder.path(), file);
+                ExamWindow& started = *m_window;
                 verifyLoaded(started.form(), read, true, where + QStringLiteral(" start-up"));
                 if (QTest::currentTestFailed())
                     return;
@@ -452,7 +462,7 @@ private slots:
                 QCOMPARE(started.form()->ExamMode, TTestForm::Testing);
                 QVERIFY(shownMinutes >= 1);
                 QCOMPARE(started.form()->TimeLimit, qint64(shownMinutes) * 60);
-                OptionsStore::setPathForTesting(file);
+                openPlainWindow();
             }
             for (const AppMessageBox::Record& box : boxes.records)
                 QFAIL(qPrintable(where + QStringLiteral(": box ") + box.text));
