@@ -4,7 +4,7 @@
 #
 #   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON -DTARNWICK_BENCH=OFF
 #   cmake --build build-asan -j2
-#   tests/stress/run_stress.sh build-asan [damaged|kill|pictures|soak|all] [SEED]
+#   tests/stress/run_stress.sh build-asan [damaged|kill|pictures|soak|settings|all] [SEED]
 #
 # Each harness prints its figures; docs/reliability.md lists them.
 set -euo pipefail
@@ -36,4 +36,7 @@ case $what in pictures | all)
 esac
 case $what in soak | all)
     TARNWICK_SOAK_ACTIONS=10000 TARNWICK_SOAK_SEED=$seed run "$stress/tst_gui_soak" ;;
+esac
+case $what in settings | all)
+    TARNWICK_SETTINGS_CASES=10000 TARNWICK_SETTINGS_SEED=$seed run "$stress/tst_settings_fuzz" ;;
 esac

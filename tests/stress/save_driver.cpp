@@ -3,9 +3,10 @@
 // about to write ("try ..."), and once the window has told the candidate the save is done it
 // prints "ack ...", flushed: whatever was acknowledged must survive a kill at any moment.
 //
-//   tarnwick-save-driver note|prepare|once FOLDER SEED
+//   tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce FOLDER SEED
 //
-// "once" starts one exam and ends: a second copy of the program beside a first one.
+// "once" starts one exam and ends, "sampleronce" saves one item in the sampler and ends: a
+// second copy of the program beside a first one.
 //
 // A new kind of save is one more entry in `drivers` and one more checker in
 // tst_kill_during_save.
@@ -13,13 +14,22 @@
 #include "core/Fields.h"
 #include "exam/TestUnit.h"
 #include "grading/NoteUnit.h"
+#include "platform/store/Table.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/OutlinedLabel.h"
+#include "sampler/Rep1Unit.h"
+#include "sampler/SamplerUnit.h"
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -29,6 +39,12 @@ namespace {
 
 void say(const QString& line) {
     std::cout << line.toStdString() << std::endl; // endl flushes: the line is out before more
+}
+
+// The one message box a driver expects, answered OK without being reported.
+QString& expectedBox() {
+    static QString text;
+    return text;
 }
 
 // Saves notes on random items of a running exam through the note window's Save Note.
@@ -82,6 +98,65 @@ void prepareExams(ExamWindow& window, std::mt19937& random) {
     }
 }
 
+// The sampler opened as the launcher opens it, on the exam window's session.
+TSamplerForm* openSampler(ExamWindow& window) {
+    window.form()->hide();
+    TSamplerForm* sampler = window.forms().SamplerForm.get();
+    sampler->OpenSet();
+    sampler->show();
+    return sampler;
+}
+
+// One new item through Add, the typed text and Save; acknowledged once the window shows it
+// stored: " Saved" in the status bar and the item commands back.
+void saveSamplerItem(TSamplerForm* sampler, int n, const QString& prefix = QStringLiteral("own")) {
+    const QString text = QStringLiteral("%1-item-%2").arg(prefix).arg(n);
+    say(QStringLiteral("try item ") + text);
+    sampler->AddBtn->click();
+    QTest::keyClicks(sampler->DBMemo1, text);
+    sampler->SaveBtn->click();
+    if (sampler->StatusPanel[3]->text() == QStringLiteral(" Saved") &&
+        sampler->AddAct->isEnabled() && !sampler->SaveBtn->isEnabled())
+        say(QStringLiteral("ack item ") + text);
+}
+
+// Saves items of the candidate's own, one after the other.
+void saveSamplerItems(ExamWindow& window, std::mt19937&) {
+    TSamplerForm* sampler = openSampler(window);
+    say(QStringLiteral("ready"));
+    for (int n = 1;; ++n)
+        saveSamplerItem(sampler, n);
+}
+
+// Saves a few items, then empties the set through "Empty question set", confirmed; over and
+// over. The emptying is acknowledged once the window shows the empty set.
+void emptySampler(ExamWindow& window, std::mt19937& random) {
+    TSamplerForm* sampler = openSampler(window);
+    expectedBox() = QStringLiteral("This action will erase all items in this question set!\rAre "
+                                   "you sure?");
+    say(QStringLiteral("ready"));
+    for (int n = 1;;) {
+        for (int count = std::uniform_int_distribution<int>(0, 4)(random); count > 0; --count)
+            saveSamplerItem(sampler, n++);
+        say(QStringLiteral("try empty"));
+        sampler->EmptyAct->trigger();
+        const Table& set = *window.forms().DM->dtUserSet;
+        if (set.isOpen() && set.isEmpty() &&
+            sampler->HeadLabel->text() == QStringLiteral("The question set is empty"))
+            say(QStringLiteral("ack empty"));
+    }
+}
+
+// One item saved in the sampler, as a second copy started beside a running one would try.
+void saveSamplerOnce(ExamWindow& window, std::mt19937&) {
+    // As the launcher opens it: a set that cannot be opened gives the error box.
+    TSamplerForm* sampler = nullptr;
+    ErrorGuard::run([&] { sampler = openSampler(window); });
+    if (sampler)
+        saveSamplerItem(sampler, 1, QStringLiteral("second"));
+    say(QStringLiteral("done"));
+}
+
 // One exam start, as a second copy of the program started beside a running one would try.
 void startOnce(ExamWindow& window, std::mt19937&) {
     TTestForm* form = window.form();
@@ -98,16 +173,18 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::map<std::string, std::function<void(ExamWindow&, std::mt19937&)>> drivers = {
-        {"note", saveNotes},
-        {"prepare", prepareExams},
-        {"once", startOnce},
+        {"note", saveNotes},     {"prepare", prepareExams}, {"sampler", saveSamplerItems},
+        {"empty", emptySampler}, {"once", startOnce},       {"sampleronce", saveSamplerOnce},
     };
     if (argc != 4 || !drivers.count(argv[1])) {
-        std::cerr << "usage: tarnwick-save-driver note|prepare|once FOLDER SEED\n";
+        std::cerr << "usage: tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce "
+                     "FOLDER SEED\n";
         return 2;
     }
     // An error box is answered and reported; the saves go on.
     AppMessageBox::setTestHook([](const AppMessageBox::Record& record) {
+        if (record.text == expectedBox())
+            return AppMessageBox::Ok;
         say(QStringLiteral("box ") + QString(record.text).replace(u'\r', u' '));
         return AppMessageBox::defaultButton(record.buttons);
     });
@@ -115,5 +192,5 @@ int main(int argc, char* argv[]) {
     std::mt19937 random(std::uint32_t(QByteArray(argv[3]).toULong()));
     drivers.at(argv[1])(window, random);
     // Only a failed exam start ends a saving driver.
-    return qstrcmp(argv[1], "once") == 0 ? 0 : 1;
+    return qstrcmp(argv[1], "once") == 0 || qstrcmp(argv[1], "sampleronce") == 0 ? 0 : 1;
 }

@@ -8,17 +8,22 @@
 #include "exam/TestUnit.h"
 #include "grading/NoteUnit.h"
 #include "platform/store/Table.h"
+#include "platform/ui/DataControls.h"
+#include "sampler/Rep1Unit.h"
+#include "sampler/SamplerUnit.h"
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestBank.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -123,6 +128,27 @@ class FullDiskTest : public QObject {
         return {exam.text(Field::UMemo), bank.text(Field::UMemo)};
     }
 
+    // Add, the typed text, Save in the sampler; true when the window shows the item stored.
+    bool addOwnItem(TSamplerForm* sampler, const QString& text) {
+        sampler->AddBtn->click();
+        QTest::keyClicks(sampler->DBMemo1, text);
+        sampler->SaveBtn->click();
+        return sampler->StatusPanel[3]->text() == QStringLiteral(" Saved") &&
+               !sampler->SaveBtn->isEnabled();
+    }
+    // The texts of the user set, read once the sampler has let go of it.
+    QStringList ownItems() {
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        Table set(session, Tables::userSet());
+        set.setFilePath(QDir(m_folder).filePath(Tables::UserSetFile));
+        set.open();
+        QStringList texts;
+        for (; !set.eof(); set.next())
+            texts.append(set.text(Field::QText));
+        return texts;
+    }
+
 private slots:
     void init() {
         m_folder = m_root.filePath(QStringLiteral("disk"));
@@ -180,6 +206,35 @@ private slots:
         QCOMPARE(form()->LastRecNo, 6);
         QVERIFY(m_window->goToItem(item));
         QCOMPARE(storedNote(), QStringList(2, QStringLiteral("kept in the bank")));
+    }
+
+    // The sampler's save on a full disk: the box names the user set, the item stays in the
+    // editor, and Save stores it once there is room.
+    void samplerSaveOnAFullDisk() {
+        form()->CloseCurrentExam();
+        form()->hide();
+        TSamplerForm* sampler = m_window->forms().SamplerForm.get();
+        sampler->OpenSet();
+        sampler->show();
+        QVERIFY(addOwnItem(sampler, QStringLiteral("saved before")));
+        MessageBoxRecorder boxes;
+        {
+            Filler filler(m_folder);
+            QVERIFY(!addOwnItem(sampler, QStringLiteral("saved on a full disk")));
+            QCOMPARE(boxes.records.size(), 1);
+            QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Error);
+            QVERIFY2(boxes.records[0].text.contains(u"the disk is full") &&
+                         boxes.records[0].text.contains(shown(Tables::UserSetFile)),
+                     qPrintable(boxes.records[0].text));
+            QVERIFY(sampler->SaveBtn->isEnabled());
+        }
+        sampler->SaveBtn->click();
+        QCOMPARE(sampler->StatusPanel[3]->text(), QStringLiteral(" Saved"));
+        QCOMPARE(boxes.records.size(), 1);
+        sampler->close(); // "Are you sure to exit?" answered OK
+        QVERIFY(!sampler->isVisible());
+        QCOMPARE(ownItems(), (QStringList{QStringLiteral("saved before"),
+                                          QStringLiteral("saved on a full disk")}));
     }
 
     // The bank on read-only storage: the note reaches the exam record, the bank step fails

@@ -212,6 +212,49 @@ class KillDuringSaveTest : public QObject {
         return 1;
     }
 
+    // Every item acknowledged since the last acknowledged emptying is in the user set, and
+    // nothing else is but items tried since then; an emptying in flight at the kill may have
+    // emptied the set or left it whole.
+    int lostOwnItems(const Lines& lines, const QString& folder, int* acknowledged) {
+        QSet<QString> acked, tried;
+        bool emptying = false; // tried, not acknowledged
+        for (const QString& line : lines.all) {
+            const QStringList w = line.split(u' ');
+            if (w.size() == 3 && w[1] == u"item") {
+                (w[0] == u"ack" ? acked : tried).insert(w[2]);
+                *acknowledged += w[0] == u"ack" ? 1 : 0;
+            } else if (line == u"try empty") {
+                emptying = true;
+            } else if (line == u"ack empty") {
+                ++*acknowledged;
+                emptying = false;
+                acked.clear();
+                tried.clear();
+            }
+        }
+        const QList<QString> held =
+            textsBy(folder, Tables::UserSetFile, Field::QId, Field::QText).values();
+        const QSet<QString> heldSet(held.cbegin(), held.cend());
+        int lost = 0;
+        if (heldSet.size() != held.size()) {
+            qWarning("the user set holds an item twice");
+            ++lost;
+        }
+        for (const QString& text : held)
+            if (!acked.contains(text) && !tried.contains(text)) {
+                qWarning("the user set holds \"%s\", emptied or never saved", qPrintable(text));
+                ++lost;
+            }
+        if (emptying && held.isEmpty())
+            return lost;
+        for (const QString& text : acked)
+            if (!heldSet.contains(text)) {
+                qWarning("the acknowledged item \"%s\" is lost", qPrintable(text));
+                ++lost;
+            }
+        return lost;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(m_root.isValid());
@@ -240,7 +283,7 @@ private slots:
 
     void killed_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"note", "prepare"})
+        for (const char* kind : {"note", "prepare", "sampler", "empty"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void killed() {
@@ -269,8 +312,12 @@ private slots:
                 }
             }
             QCOMPARE(tally.damagedFiles, 0);
-            tally.lostSaves += kind == u"note" ? lostNotes(lines, folder, &tally.acknowledged)
-                                               : lostExams(lines, folder, &tally.acknowledged);
+            if (kind == u"note")
+                tally.lostSaves += lostNotes(lines, folder, &tally.acknowledged);
+            else if (kind == u"prepare")
+                tally.lostSaves += lostExams(lines, folder, &tally.acknowledged);
+            else
+                tally.lostSaves += lostOwnItems(lines, folder, &tally.acknowledged);
             QCOMPARE(tally.lostSaves, 0);
         }
     }

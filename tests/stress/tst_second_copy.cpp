@@ -23,11 +23,11 @@
 
 namespace {
 
-// Runs a second copy that tries one exam start, and returns what it printed.
-QStringList secondCopy(const QString& folder) {
+// Runs a second copy that tries one exam start (or one save in the sampler), and returns what
+// it printed.
+QStringList secondCopy(const QString& folder, const QString& kind = QStringLiteral("once")) {
     QProcess copy;
-    copy.start(QStringLiteral(TARNWICK_SAVE_DRIVER),
-               {QStringLiteral("once"), folder, QStringLiteral("1")});
+    copy.start(QStringLiteral(TARNWICK_SAVE_DRIVER), {kind, folder, QStringLiteral("1")});
     if (!copy.waitForFinished(60000))
         copy.kill();
     return QString::fromUtf8(copy.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -133,6 +133,65 @@ private slots:
         QVERIFY2(held == QString::fromUtf8(words[3]) ||
                      out.contains(QByteArray("try note " + words[2] + ' ' + held.toUtf8())),
                  qPrintable(held));
+    }
+
+    // Both copies in the sampler: the second copy's item is stored or refused with a box,
+    // the first copy saves on, and every item either copy was shown as saved is in the set.
+    void whileTheSamplerSaves() {
+        QProcess first;
+        first.start(QStringLiteral(TARNWICK_SAVE_DRIVER),
+                    {QStringLiteral("sampler"), m_folder.path(), QStringLiteral("7")});
+        QVERIFY(first.waitForStarted(10000));
+        QByteArray out;
+        auto acks = [&] { return out.count("\nack item"); };
+        auto readUntil = [&](const std::function<bool()>& done) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!done() && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+                first.waitForReadyRead(100);
+                out += first.readAllStandardOutput();
+            }
+        };
+        readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
+        QVERIFY2(acks() >= 3, out.constData());
+
+        const QStringList second = secondCopy(m_folder.path(), QStringLiteral("sampleronce"));
+        out += first.readAllStandardOutput();
+        const int before = acks();
+        // Stored, or the set refused with the box that names it.
+        const QStringList stored = {QStringLiteral("try item second-item-1"),
+                                    QStringLiteral("ack item second-item-1"),
+                                    QStringLiteral("done")};
+        const QString refused =
+            QStringLiteral("box The table file %1 is in use by another copy of "
+                           "the program. Close the other copy and try again.")
+                .arg(QDir::toNativeSeparators(m_folder.filePath(Tables::UserSetFile)));
+        const QStringList refusedLines = {refused, QStringLiteral("done")};
+        QVERIFY2(second == stored || second == refusedLines, qPrintable(second.join(u'|')));
+
+        readUntil([&] { return acks() >= before + 3; });
+        QVERIFY2(acks() >= before + 3, out.constData());
+        ::kill(pid_t(first.processId()), SIGTERM);
+        first.waitForFinished(10000);
+        out += first.readAllStandardOutput();
+        QVERIFY2(!out.contains("\nbox "), out.constData());
+
+        QStringList acked;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("ack item "))
+                acked << QString::fromUtf8(line.mid(9));
+        if (second == stored)
+            acked << QStringLiteral("second-item-1");
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        Table set(session, Tables::userSet());
+        set.setFilePath(m_folder.filePath(Tables::UserSetFile));
+        set.open();
+        QStringList held;
+        for (; !set.eof(); set.next())
+            held << set.text(Field::QText);
+        for (const QString& text : acked)
+            QVERIFY2(held.contains(text), qPrintable(text));
     }
 };
 
