@@ -23,6 +23,16 @@
 
 namespace {
 
+// Gathers what the running copy prints until `done` holds, it ends, or a minute passes.
+void readOutput(QProcess& copy, QByteArray& out, const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 60000 && copy.state() == QProcess::Running) {
+        copy.waitForReadyRead(100);
+        out += copy.readAllStandardOutput();
+    }
+}
+
 // Runs a second copy that tries one exam start (or one save in the sampler), and returns what
 // it printed.
 QStringList secondCopy(const QString& folder, const QString& kind = QStringLiteral("once")) {
@@ -90,14 +100,7 @@ private slots:
         QVERIFY(first.waitForStarted(10000));
         QByteArray out;
         auto acks = [&] { return out.count("\nack note"); };
-        auto readUntil = [&](const std::function<bool()>& done) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!done() && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
-                first.waitForReadyRead(100);
-                out += first.readAllStandardOutput();
-            }
-        };
+        auto readUntil = [&](const std::function<bool()>& done) { readOutput(first, out, done); };
         readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
         QVERIFY2(acks() >= 3, out.constData());
 
@@ -144,14 +147,7 @@ private slots:
         QVERIFY(first.waitForStarted(10000));
         QByteArray out;
         auto acks = [&] { return out.count("\nack item"); };
-        auto readUntil = [&](const std::function<bool()>& done) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!done() && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
-                first.waitForReadyRead(100);
-                out += first.readAllStandardOutput();
-            }
-        };
+        auto readUntil = [&](const std::function<bool()>& done) { readOutput(first, out, done); };
         readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
         QVERIFY2(acks() >= 3, out.constData());
 
