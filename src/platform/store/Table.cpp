@@ -53,10 +53,14 @@ Table::Table(Session& session, TableDefinition definition, QObject* parent)
 
 Table::~Table() {
     // Destruction must not throw; an unposted change is lost like on a closing program.
+    dropConnection();
+}
+
+void Table::dropConnection() {
     m_selectRecord.reset();
     m_insertRecord.reset();
-    if (m_connection)
-        m_connection->close();
+    m_connection.reset();
+    m_presence.reset();
 }
 
 QString Table::filePath() const {
@@ -66,41 +70,49 @@ QString Table::filePath() const {
 void Table::fail(int rc, const QString& doing) const {
     const QString file = displayPath(filePath());
     QString text;
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        text = tr("The table file %1 is in use by another copy of the program. Close the other "
-                  "copy and try again.")
-                   .arg(file);
-        break;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_EMPTY:
-        text = tr("The table file %1 is damaged or is not a table of this program.").arg(file);
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        text = tr("The table file %1 is read-only, so it cannot be changed.").arg(file);
-        break;
-    case SQLITE_FULL:
-        text = tr("The table file %1 cannot be written: the disk is full.").arg(file);
-        break;
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-        // A file on read-only storage fails as it writes its log or journal beside it; the
-        // candidate reads the cause, not the symptom.
-        if (onReadOnlyStorage())
+    // SQLite answers a write to a file that is gone as if the file were read-only.
+    const bool gone = rc == SQLITE_READONLY_DBMOVED || (m_connection && !m_resolvedPath.isEmpty() &&
+                                                        !QFileInfo::exists(m_resolvedPath));
+    if (gone) {
+        text =
+            tr("The table file %1 was deleted or moved while the program was running.").arg(file);
+    } else {
+        switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            text = tr("The table file %1 is in use by another copy of the program. Close the other "
+                      "copy and try again.")
+                       .arg(file);
+            break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_EMPTY:
+            text = tr("The table file %1 is damaged or is not a table of this program.").arg(file);
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
             text = tr("The table file %1 is read-only, so it cannot be changed.").arg(file);
-        else if ((rc & 0xff) == SQLITE_CANTOPEN)
-            text = tr("The table file %1 cannot be opened.").arg(file);
-        else
-            text = tr("The table file %1 could not be read or written.").arg(file);
-        break;
-    default: {
-        const QString detail = m_connection ? m_connection->lastMessage() : QString();
-        text = tr("The table file %1 reported an error: %2.").arg(file, detail);
-    }
+            break;
+        case SQLITE_FULL:
+            text = tr("The table file %1 cannot be written: the disk is full.").arg(file);
+            break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+            // A file on read-only storage fails as it writes its log or journal beside it; the
+            // candidate reads the cause, not the symptom.
+            if (onReadOnlyStorage())
+                text = tr("The table file %1 is read-only, so it cannot be changed.").arg(file);
+            else if ((rc & 0xff) == SQLITE_CANTOPEN)
+                text = tr("The table file %1 cannot be opened.").arg(file);
+            else
+                text = tr("The table file %1 could not be read or written.").arg(file);
+            break;
+        default: {
+            const QString detail = m_connection ? m_connection->lastMessage() : QString();
+            text = tr("The table file %1 reported an error: %2.").arg(file, detail);
+        }
+        }
     }
     if (!doing.isEmpty())
         text += QLatin1Char(' ') + doing;
@@ -200,6 +212,10 @@ void Table::openConnection() {
                              .arg(displayPath(m_resolvedPath)));
     if (!info.exists())
         throw StoreError(tr("The table file %1 does not exist.").arg(displayPath(m_resolvedPath)));
+    auto presence = std::make_unique<PresenceLock>(m_resolvedPath);
+    if (!presence->acquire(m_exclusive ? PresenceLock::Kind::Alone : PresenceLock::Kind::Shared,
+                           m_definition.lockRetry))
+        fail(SQLITE_BUSY);
 
     QStringList passwords = m_session.passwords();
     if (passwords.isEmpty())
@@ -217,6 +233,7 @@ void Table::openConnection() {
         }
         if (rc == SQLITE_ROW) {
             m_connection = std::move(connection);
+            m_presence = std::move(presence);
             return;
         }
         if ((rc & 0xff) != SQLITE_NOTADB) {
@@ -226,7 +243,7 @@ void Table::openConnection() {
             try {
                 fail(rc);
             } catch (...) {
-                m_connection.reset();
+                dropConnection();
                 throw;
             }
         }
@@ -406,7 +423,7 @@ void Table::connectFile() {
         if (m_exclusive)
             acquireExclusiveLock();
     } catch (...) {
-        m_connection.reset();
+        dropConnection();
         throw;
     }
 }
@@ -441,9 +458,7 @@ void Table::finishOpening(bool listRecords) {
             m_currentLoaded = false;
         }
     } catch (...) {
-        m_selectRecord.reset();
-        m_insertRecord.reset();
-        m_connection.reset();
+        dropConnection();
         throw;
     }
     setState(State::Browse);
@@ -497,9 +512,7 @@ void Table::close() {
         m_transactionDepth = 0;
     }
     m_reading = false;
-    m_selectRecord.reset();
-    m_insertRecord.reset();
-    m_connection.reset();
+    dropConnection();
     m_rows.clear();
     m_visible.clear();
     m_currentLoaded = false;
@@ -952,6 +965,11 @@ void Table::post() {
         const int rc = update.step();
         if (rc != SQLITE_DONE)
             fail(rc);
+        // Reported, not taken for a save: the candidate's change would be gone without a word.
+        if (sqlite3_changes(m_connection->handle()) == 0)
+            throw StoreError(tr("The table file %1 no longer holds this record: another copy of "
+                                "the program has deleted it.")
+                                 .arg(displayPath(filePath())));
         const QVector<QVariant> before = currentValues();
         const bool moved = orderKeyOf(m_editRowId, before) != orderKeyOf(m_editRowId, m_buffer) ||
                            passesFilter(before) != passesFilter(m_buffer);
@@ -1051,14 +1069,14 @@ void Table::connectEmptied() {
     try {
         removeAllRecords();
     } catch (...) {
-        m_connection.reset();
+        dropConnection();
         throw;
     }
 }
 
 void Table::emptyClosedFile() {
     connectEmptied();
-    m_connection.reset();
+    dropConnection();
 }
 
 void Table::emptyTable() {

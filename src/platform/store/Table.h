@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/FilterExpression.h"
+#include "platform/store/PresenceLock.h"
 #include "platform/store/Session.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/TableDefinition.h"
@@ -173,6 +174,8 @@ private:
     void removeAllRecords();
     // Connects to the file and removes every record.
     void connectEmptied();
+    // Lets go of the connection, its statements and the lock that shows the file is open here.
+    void dropConnection();
     void emptyOpenTable();
     void emptyClosedFile();
 
@@ -181,6 +184,7 @@ private:
     QString m_path;
     QString m_resolvedPath;
     std::unique_ptr<SqliteConnection> m_connection;
+    std::unique_ptr<PresenceLock> m_presence;
     State m_state = State::Inactive;
     bool m_exclusive = false;
     QString m_filterText;

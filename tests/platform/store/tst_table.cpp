@@ -1,6 +1,7 @@
 #include "bank/BankFile.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "platform/store/PresenceLock.h"
 #include "platform/store/RecordCopy.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/StoreError.h"
@@ -572,6 +573,76 @@ private slots:
         exam->setExclusive(true);
         exam->open(); // free again once the other program has closed it
         QVERIFY(exam->isOpen());
+    }
+
+    // An idle open table holds no SQLite lock, yet another copy must not empty it under the
+    // one that shows it: the open itself keeps others from holding the file alone.
+    void openTablesKeepOthersFromHoldingThemAlone() {
+        const QString file = QStringLiteral("presence.DAT");
+        QVERIFY(QFile::copy(path(Tables::UserSetFile), path(file)));
+        const QString lockFile = PresenceLock::lockPathOf(path(file));
+        auto shown = table(Tables::userSet(), file);
+        auto sharing = table(Tables::userSet(), file);
+        auto alone = table(Tables::userSet(), file);
+        alone->setExclusive(true);
+        shown->open();
+        sharing->open(); // sharing is allowed
+        QVERIFY(QFileInfo::exists(lockFile));
+        const QString expected = QStringLiteral("is in use by another copy of the program");
+        QVERIFY(errorOf([&] { alone->emptyTable(); }).contains(expected));
+        QVERIFY(errorOf([&] { alone->openEmptied(); }).contains(expected));
+        QVERIFY(!alone->isOpen());
+        shown->close();
+        QVERIFY(errorOf([&] { alone->open(); }).contains(expected));
+        sharing->close();
+        QVERIFY(!QFileInfo::exists(lockFile)); // the last to close removes it
+        alone->open();
+        QVERIFY(errorOf([&] { shown->open(); }).contains(expected));
+        alone->close();
+        shown->open();
+        shown->close();
+        QVERIFY(!QFileInfo::exists(lockFile));
+    }
+
+    // A change to a record that another copy has deleted meanwhile is no save.
+    void editOfARecordDeletedElsewhereFails() {
+        const QString file = QStringLiteral("deleted.DAT");
+        QVERIFY(QFile::copy(path(Tables::UserSetFile), path(file)));
+        auto mine = table(Tables::userSet(), file);
+        auto other = table(Tables::userSet(), file);
+        mine->open();
+        mine->insert();
+        mine->setText(QStringLiteral("Q_TEXT"), QStringLiteral("kept"));
+        mine->post();
+        other->open();
+        other->first();
+        other->deleteRecord();
+        mine->edit();
+        mine->setText(QStringLiteral("Q_TEXT"), QStringLiteral("changed"));
+        const QString error = errorOf([&] { mine->post(); });
+        QVERIFY2(error.contains(QStringLiteral("no longer holds this record")) &&
+                     error.contains(file),
+                 qPrintable(error));
+        QCOMPARE(mine->state(), Table::State::Edit);
+        QCOMPARE(mine->text(QStringLiteral("Q_TEXT")), QStringLiteral("changed"));
+        mine->cancel();
+    }
+
+    // SQLite answers a write to a file that is gone as "read-only"; the candidate reads what
+    // happened instead.
+    void fileDeletedWhileOpen() {
+        const QString file = QStringLiteral("gone.DAT");
+        QVERIFY(QFile::copy(path(Tables::UserSetFile), path(file)));
+        auto users = table(Tables::userSet(), file);
+        users->open();
+        QVERIFY(QFile::rename(path(file), path(QStringLiteral("moved.DAT"))));
+        users->insert();
+        const QString error = errorOf([&] { users->post(); });
+        QVERIFY2(error.contains(QStringLiteral("was deleted or moved while the program was "
+                                               "running")) &&
+                     error.contains(file),
+                 qPrintable(error));
+        users->close();
     }
 
     // The stock shell opens every file with the password and the page-size pragma; without
