@@ -2,6 +2,7 @@
 
 #include "core/BankNotes.h"
 #include "core/Tables.h"
+#include "platform/store/PresenceLock.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
@@ -92,7 +93,9 @@ BankStep prepare(const DataFolders::Layout& layout) {
         const int shippedVersion = BankNotes::version(shipped);
         QString temporary;
         try {
-            if (BankNotes::version(bank) < shippedVersion) {
+            // Replaced under a copy that has it open, the bank would take that copy's notes
+            // into the old file: the upgrade waits for a start with no other copy running.
+            if (BankNotes::version(bank) < shippedVersion && !PresenceLock::inUseElsewhere(bank)) {
                 temporary = copyBeside(shipped, bank);
                 BankNotes::carryOver(bank, temporary);
             }

@@ -151,6 +151,29 @@ private slots:
         QCOMPARE(bytesOf(user(Tables::QuestionBankFile)), bank);
     }
 
+    // A copy still running has the bank open and would save its notes into a replaced file:
+    // the upgrade waits for a start with no other copy, and then keeps those notes too.
+    void noUpgradeWhileAnotherCopyHasTheBankOpen() {
+        const QVector<BankItem> items = TestBank::items(3, {1});
+        ship(items, 1);
+        QCOMPARE(UserTables::prepare(m_layout), BankStep::Copied);
+        const QString bank = user(Tables::QuestionBankFile);
+        ship(items, 2);
+        {
+            OpenTable running(Tables::questionBank(), bank);
+            const QByteArray before = bytesOf(bank);
+            QCOMPARE(UserTables::prepare(m_layout), BankStep::None);
+            QCOMPARE(bytesOf(bank), before);
+            QVERIFY(running.table->findKey(3));
+            running.table->edit();
+            running.table->setText(Field::UMemo, QStringLiteral("saved by the running copy"));
+            running.table->post();
+        }
+        QCOMPARE(UserTables::prepare(m_layout), BankStep::Upgraded);
+        QCOMPARE(BankNotes::version(bank), 2);
+        QCOMPARE(BankFile::read(bank)[2].memo, QStringLiteral("saved by the running copy"));
+    }
+
     // A bank the candidate's notes cannot be read from is left alone, and nothing half-made
     // stays beside it.
     void upgradeOverAnUnreadableBankStops() {
