@@ -3,10 +3,11 @@
 // about to write ("try ..."), and once the window has told the candidate the save is done it
 // prints "ack ...", flushed: whatever was acknowledged must survive a kill at any moment.
 //
-//   tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce FOLDER SEED
+//   tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce|emptyonce|held FOLDER SEED
 //
-// "once" starts one exam and ends, "sampleronce" saves one item in the sampler and ends: a
-// second copy of the program beside a first one.
+// "once" starts one exam and ends, "sampleronce" saves one item in the sampler and ends,
+// "emptyonce" empties the user set once and ends: a second copy of the program beside a first
+// one. "held" keeps the sampler open and saves or empties only when told on standard input.
 //
 // A new kind of save is one more entry in `drivers` and one more checker in
 // tst_kill_during_save.
@@ -128,21 +129,28 @@ void saveSamplerItems(ExamWindow& window, std::mt19937&) {
         saveSamplerItem(sampler, n);
 }
 
+const QString emptyConfirmation =
+    QStringLiteral("This action will erase all items in this question set!\rAre you sure?");
+
+// "Empty question set", confirmed; true once the window shows the empty set.
+bool emptySet(ExamWindow& window, TSamplerForm* sampler) {
+    say(QStringLiteral("try empty"));
+    sampler->EmptyAct->trigger();
+    const Table& set = *window.forms().DM->dtUserSet;
+    return set.isOpen() && set.isEmpty() &&
+           sampler->HeadLabel->text() == QStringLiteral("The question set is empty");
+}
+
 // Saves a few items, then empties the set through "Empty question set", confirmed; over and
 // over. The emptying is acknowledged once the window shows the empty set.
 void emptySampler(ExamWindow& window, std::mt19937& random) {
     TSamplerForm* sampler = openSampler(window);
-    expectedBox() = QStringLiteral("This action will erase all items in this question set!\rAre "
-                                   "you sure?");
+    expectedBox() = emptyConfirmation;
     say(QStringLiteral("ready"));
     for (int n = 1;;) {
         for (int count = std::uniform_int_distribution<int>(0, 4)(random); count > 0; --count)
             saveSamplerItem(sampler, n++);
-        say(QStringLiteral("try empty"));
-        sampler->EmptyAct->trigger();
-        const Table& set = *window.forms().DM->dtUserSet;
-        if (set.isOpen() && set.isEmpty() &&
-            sampler->HeadLabel->text() == QStringLiteral("The question set is empty"))
+        if (emptySet(window, sampler))
             say(QStringLiteral("ack empty"));
     }
 }
@@ -155,6 +163,34 @@ void saveSamplerOnce(ExamWindow& window, std::mt19937&) {
     if (sampler)
         saveSamplerItem(sampler, 1, QStringLiteral("second"));
     say(QStringLiteral("done"));
+}
+
+// "Empty question set" confirmed once, as a second copy started beside a running one would try.
+void emptySamplerOnce(ExamWindow& window, std::mt19937&) {
+    TSamplerForm* sampler = nullptr;
+    ErrorGuard::run([&] { sampler = openSampler(window); });
+    if (sampler) {
+        expectedBox() = emptyConfirmation;
+        if (emptySet(window, sampler))
+            say(QStringLiteral("ack empty"));
+    }
+    say(QStringLiteral("done"));
+}
+
+// The sampler kept open at a candidate's pace: it saves one item, or empties the set, only
+// when told so on standard input ("save", "empty"), and ends when the input ends.
+void holdSampler(ExamWindow& window, std::mt19937&) {
+    TSamplerForm* sampler = openSampler(window);
+    expectedBox() = emptyConfirmation;
+    say(QStringLiteral("ready"));
+    std::string line;
+    for (int n = 1; std::getline(std::cin, line);) {
+        if (line == "save")
+            saveSamplerItem(sampler, n++);
+        else if (line == "empty" && emptySet(window, sampler))
+            say(QStringLiteral("ack empty"));
+        say(QStringLiteral("idle"));
+    }
 }
 
 // One exam start, as a second copy of the program started beside a running one would try.
@@ -173,12 +209,18 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::map<std::string, std::function<void(ExamWindow&, std::mt19937&)>> drivers = {
-        {"note", saveNotes},     {"prepare", prepareExams}, {"sampler", saveSamplerItems},
-        {"empty", emptySampler}, {"once", startOnce},       {"sampleronce", saveSamplerOnce},
+        {"note", saveNotes},
+        {"prepare", prepareExams},
+        {"sampler", saveSamplerItems},
+        {"empty", emptySampler},
+        {"once", startOnce},
+        {"sampleronce", saveSamplerOnce},
+        {"emptyonce", emptySamplerOnce},
+        {"held", holdSampler},
     };
     if (argc != 4 || !drivers.count(argv[1])) {
-        std::cerr << "usage: tarnwick-save-driver note|prepare|sampler|empty|once|sampleronce "
-                     "FOLDER SEED\n";
+        std::cerr << "usage: tarnwick-save-driver "
+                     "note|prepare|sampler|empty|once|sampleronce|emptyonce|held FOLDER SEED\n";
         return 2;
     }
     // An error box is answered and reported; the saves go on.
@@ -192,5 +234,6 @@ int main(int argc, char* argv[]) {
     std::mt19937 random(std::uint32_t(QByteArray(argv[3]).toULong()));
     drivers.at(argv[1])(window, random);
     // Only a failed exam start ends a saving driver.
-    return qstrcmp(argv[1], "once") == 0 || qstrcmp(argv[1], "sampleronce") == 0 ? 0 : 1;
+    const std::string kind = argv[1];
+    return kind == "once" || kind == "sampleronce" || kind == "emptyonce" || kind == "held" ? 0 : 1;
 }

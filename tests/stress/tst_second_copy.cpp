@@ -55,6 +55,19 @@ class SecondCopyTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_folder;
 
+    // The texts of the user set, in its order.
+    QStringList heldItems() const {
+        Session session(Tables::SessionName);
+        session.addPassword(Tables::Password);
+        Table set(session, Tables::userSet());
+        set.setFilePath(m_folder.filePath(Tables::UserSetFile));
+        set.open();
+        QStringList held;
+        for (; !set.eof(); set.next())
+            held << set.text(Field::QText);
+        return held;
+    }
+
 private slots:
     void init() {
         for (const QString& file :
@@ -138,6 +151,48 @@ private slots:
                  qPrintable(held));
     }
 
+    // The first copy's sampler merely open, at a candidate's pace: the second copy may add an
+    // item beside it but not empty the set under it; the first copy saves on, and once it has
+    // ended the emptying goes through.
+    void whileTheSamplerIsOpen() {
+        QProcess first;
+        first.start(QStringLiteral(TARNWICK_SAVE_DRIVER),
+                    {QStringLiteral("held"), m_folder.path(), QStringLiteral("7")});
+        QVERIFY(first.waitForStarted(10000));
+        QByteArray out;
+        auto tell = [&](const QByteArray& command) {
+            const qsizetype idle = out.count("idle\n");
+            first.write(command + '\n');
+            readOutput(first, out, [&] { return out.count("idle\n") > idle; });
+        };
+        readOutput(first, out, [&] { return out.contains("ready\n"); });
+        tell("save");
+        QVERIFY2(out.contains("ack item own-item-1\n"), out.constData());
+
+        QCOMPARE(secondCopy(m_folder.path(), QStringLiteral("sampleronce")),
+                 (QStringList{QStringLiteral("try item second-item-1"),
+                              QStringLiteral("ack item second-item-1"), QStringLiteral("done")}));
+        const QString inUse =
+            QStringLiteral("box The table file %1 is in use by another copy of "
+                           "the program. Close the other copy and try again.")
+                .arg(QDir::toNativeSeparators(m_folder.filePath(Tables::UserSetFile)));
+        QCOMPARE(secondCopy(m_folder.path(), QStringLiteral("emptyonce")),
+                 (QStringList{QStringLiteral("try empty"), inUse, QStringLiteral("done")}));
+
+        tell("save");
+        QVERIFY2(out.contains("ack item own-item-2\n") && !out.contains("box "), out.constData());
+        first.closeWriteChannel();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(heldItems(),
+                 (QStringList{QStringLiteral("own-item-1"), QStringLiteral("second-item-1"),
+                              QStringLiteral("own-item-2")}));
+
+        QCOMPARE(secondCopy(m_folder.path(), QStringLiteral("emptyonce")),
+                 (QStringList{QStringLiteral("try empty"), QStringLiteral("ack empty"),
+                              QStringLiteral("done")}));
+        QCOMPARE(heldItems(), QStringList());
+    }
+
     // Both copies in the sampler: the second copy's item is stored or refused with a box,
     // the first copy saves on, and every item either copy was shown as saved is in the set.
     void whileTheSamplerSaves() {
@@ -178,14 +233,7 @@ private slots:
                 acked << QString::fromUtf8(line.mid(9));
         if (second == stored)
             acked << QStringLiteral("second-item-1");
-        Session session(Tables::SessionName);
-        session.addPassword(Tables::Password);
-        Table set(session, Tables::userSet());
-        set.setFilePath(m_folder.filePath(Tables::UserSetFile));
-        set.open();
-        QStringList held;
-        for (; !set.eof(); set.next())
-            held << set.text(Field::QText);
+        const QStringList held = heldItems();
         for (const QString& text : acked)
             QVERIFY2(held.contains(text), qPrintable(text));
     }
