@@ -8,10 +8,13 @@
 #include "core/Tables.h"
 #include "exam/TestUnit.h"
 #include "grading/NoteUnit.h"
+#include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QAction>
 #include <QDir>
@@ -152,6 +155,39 @@ private slots:
         verifyNothingReadable("while the exam runs");
         window.form()->CloseCurrentExam();
         verifyNothingReadable("after the exam");
+    }
+
+    // The bank's rollback journal exists only inside a note save's commit. Kept on a copy of
+    // the bank (notes saved as the note window saves them, the journal persisted), it holds
+    // the pages as they stood before, encrypted like the file.
+    void bankJournalHoldsNothingReadable() {
+        const QString folder = m_folder.filePath(QStringLiteral("journal"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString bank = QDir(folder).filePath(Tables::QuestionBankFile);
+        QVERIFY(QFile::copy(m_folder.filePath(Tables::QuestionBankFile), bank));
+        {
+            SqliteConnection db;
+            QCOMPARE(db.open(bank, false), SQLITE_OK);
+            QCOMPARE(db.keyTable(Tables::Password), SQLITE_OK);
+            SqliteStatement persist(db, "PRAGMA journal_mode=PERSIST", {});
+            QCOMPARE(persist.step(), SQLITE_ROW);
+            for (qint64 id : {1, 2, 3}) {
+                SqliteStatement save(db, "UPDATE records SET U_MEMO=?1 WHERE Q_ID=?2", {});
+                save.bind(1, QVariant(Note + QString::number(id)));
+                save.bind(2, QVariant(id));
+                QCOMPARE(save.step(), SQLITE_DONE);
+            }
+        }
+        QFile journal(bank + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray bytes = journal.readAll();
+        QVERIFY(bytes.size() > 16384);
+        const QByteArray found = m_texts.firstFoundIn(bytes);
+        QVERIFY2(found.isEmpty(), found.constData());
+        for (const char* name : {"SQLite format 3", "Q_TEXT", "U_MEMO", "records"})
+            QVERIFY2(!bytes.contains(name), name);
+        std::cout << "at rest, the bank's journal of a note save: " << bytes.size()
+                  << " bytes, nothing readable\n";
     }
 };
 
