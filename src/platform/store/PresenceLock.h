@@ -26,8 +26,6 @@ public:
     bool acquire(Kind kind, LockRetry retry);
     // Lets go; the last copy to let go removes the lock file.
     void release();
-    // A lock file was made and is held (false where the table opened without one).
-    bool held() const { return m_fd >= 0; }
 
     static QString lockPathOf(const QString& tablePath);
     // Whether any copy of the program has the file open, tried once without waiting.
