@@ -43,11 +43,45 @@ QStringList secondCopy(const QString& folder, const QString& kind = QStringLiter
     return QString::fromUtf8(copy.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString inUseBox(const QString& folder) {
+QString inUseBox(const QString& folder, const QString& file = Tables::CurrentExamFile) {
     return QStringLiteral("box The table file %1 is in use by another copy of the program. "
                           "Close the other copy and try again.")
-        .arg(QDir::toNativeSeparators(QDir(folder).filePath(Tables::CurrentExamFile)));
+        .arg(QDir::toNativeSeparators(QDir(folder).filePath(file)));
 }
+
+// The first copy: a save driver of the given kind over the folder, and what it has printed.
+class FirstCopy {
+public:
+    FirstCopy(const QString& kind, const QString& folder) {
+        m_process.start(QStringLiteral(TARNWICK_SAVE_DRIVER), {kind, folder, QStringLiteral("7")});
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    void readUntil(const std::function<bool()>& done) { readOutput(m_process, out, done); }
+    // Takes in what it printed meanwhile.
+    void catchUp() { out += m_process.readAllStandardOutput(); }
+    // A command to the held sampler; returns once it is idle again.
+    void tell(const QByteArray& command) {
+        const qsizetype idle = out.count("idle\n");
+        m_process.write(command + '\n');
+        readUntil([&] { return out.count("idle\n") > idle; });
+    }
+    // Ends a held sampler through the end of its input; true once it has ended.
+    bool endInput() {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(10000);
+    }
+    // Stops a driver that saves without end, and takes in the rest of what it printed.
+    void stop() {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        m_process.waitForFinished(10000);
+        catchUp();
+    }
+
+    QByteArray out;
+
+private:
+    QProcess m_process;
+};
 
 } // namespace
 
@@ -107,27 +141,22 @@ private slots:
     }
 
     void whileNotesAreSaved() {
-        QProcess first;
-        first.start(QStringLiteral(TARNWICK_SAVE_DRIVER),
-                    {QStringLiteral("note"), m_folder.path(), QStringLiteral("7")});
-        QVERIFY(first.waitForStarted(10000));
-        QByteArray out;
+        FirstCopy first(QStringLiteral("note"), m_folder.path());
+        QVERIFY(first.started());
+        const QByteArray& out = first.out;
         auto acks = [&] { return out.count("\nack note"); };
-        auto readUntil = [&](const std::function<bool()>& done) { readOutput(first, out, done); };
-        readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
+        first.readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
         QVERIFY2(acks() >= 3, out.constData());
 
         const QStringList second = secondCopy(m_folder.path());
-        out += first.readAllStandardOutput();
+        first.catchUp();
         const int before = acks();
         QCOMPARE(second, (QStringList{inUseBox(m_folder.path()), QStringLiteral("done")}));
 
         // Not held up: the first copy saves on.
-        readUntil([&] { return acks() >= before + 3; });
+        first.readUntil([&] { return acks() >= before + 3; });
         QVERIFY2(acks() >= before + 3, out.constData());
-        ::kill(pid_t(first.processId()), SIGTERM);
-        first.waitForFinished(10000);
-        out += first.readAllStandardOutput();
+        first.stop();
         QVERIFY2(!out.contains("\nbox "), out.constData());
 
         // The last note acknowledged is in the bank.
@@ -155,34 +184,24 @@ private slots:
     // item beside it but not empty the set under it; the first copy saves on, and once it has
     // ended the emptying goes through.
     void whileTheSamplerIsOpen() {
-        QProcess first;
-        first.start(QStringLiteral(TARNWICK_SAVE_DRIVER),
-                    {QStringLiteral("held"), m_folder.path(), QStringLiteral("7")});
-        QVERIFY(first.waitForStarted(10000));
-        QByteArray out;
-        auto tell = [&](const QByteArray& command) {
-            const qsizetype idle = out.count("idle\n");
-            first.write(command + '\n');
-            readOutput(first, out, [&] { return out.count("idle\n") > idle; });
-        };
-        readOutput(first, out, [&] { return out.contains("ready\n"); });
-        tell("save");
+        FirstCopy first(QStringLiteral("held"), m_folder.path());
+        QVERIFY(first.started());
+        const QByteArray& out = first.out;
+        first.readUntil([&] { return out.contains("ready\n"); });
+        first.tell("save");
         QVERIFY2(out.contains("ack item own-item-1\n"), out.constData());
 
         QCOMPARE(secondCopy(m_folder.path(), QStringLiteral("sampleronce")),
                  (QStringList{QStringLiteral("try item second-item-1"),
                               QStringLiteral("ack item second-item-1"), QStringLiteral("done")}));
-        const QString inUse =
-            QStringLiteral("box The table file %1 is in use by another copy of "
-                           "the program. Close the other copy and try again.")
-                .arg(QDir::toNativeSeparators(m_folder.filePath(Tables::UserSetFile)));
-        QCOMPARE(secondCopy(m_folder.path(), QStringLiteral("emptyonce")),
-                 (QStringList{QStringLiteral("try empty"), inUse, QStringLiteral("done")}));
+        QCOMPARE(
+            secondCopy(m_folder.path(), QStringLiteral("emptyonce")),
+            (QStringList{QStringLiteral("try empty"),
+                         inUseBox(m_folder.path(), Tables::UserSetFile), QStringLiteral("done")}));
 
-        tell("save");
+        first.tell("save");
         QVERIFY2(out.contains("ack item own-item-2\n") && !out.contains("box "), out.constData());
-        first.closeWriteChannel();
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.endInput());
         QCOMPARE(heldItems(),
                  (QStringList{QStringLiteral("own-item-1"), QStringLiteral("second-item-1"),
                               QStringLiteral("own-item-2")}));
@@ -196,35 +215,27 @@ private slots:
     // Both copies in the sampler: the second copy's item is stored or refused with a box,
     // the first copy saves on, and every item either copy was shown as saved is in the set.
     void whileTheSamplerSaves() {
-        QProcess first;
-        first.start(QStringLiteral(TARNWICK_SAVE_DRIVER),
-                    {QStringLiteral("sampler"), m_folder.path(), QStringLiteral("7")});
-        QVERIFY(first.waitForStarted(10000));
-        QByteArray out;
+        FirstCopy first(QStringLiteral("sampler"), m_folder.path());
+        QVERIFY(first.started());
+        const QByteArray& out = first.out;
         auto acks = [&] { return out.count("\nack item"); };
-        auto readUntil = [&](const std::function<bool()>& done) { readOutput(first, out, done); };
-        readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
+        first.readUntil([&] { return out.contains("ready\n") && acks() >= 3; });
         QVERIFY2(acks() >= 3, out.constData());
 
         const QStringList second = secondCopy(m_folder.path(), QStringLiteral("sampleronce"));
-        out += first.readAllStandardOutput();
+        first.catchUp();
         const int before = acks();
         // Stored, or the set refused with the box that names it.
         const QStringList stored = {QStringLiteral("try item second-item-1"),
                                     QStringLiteral("ack item second-item-1"),
                                     QStringLiteral("done")};
-        const QString refused =
-            QStringLiteral("box The table file %1 is in use by another copy of "
-                           "the program. Close the other copy and try again.")
-                .arg(QDir::toNativeSeparators(m_folder.filePath(Tables::UserSetFile)));
-        const QStringList refusedLines = {refused, QStringLiteral("done")};
+        const QStringList refusedLines = {inUseBox(m_folder.path(), Tables::UserSetFile),
+                                          QStringLiteral("done")};
         QVERIFY2(second == stored || second == refusedLines, qPrintable(second.join(u'|')));
 
-        readUntil([&] { return acks() >= before + 3; });
+        first.readUntil([&] { return acks() >= before + 3; });
         QVERIFY2(acks() >= before + 3, out.constData());
-        ::kill(pid_t(first.processId()), SIGTERM);
-        first.waitForFinished(10000);
-        out += first.readAllStandardOutput();
+        first.stop();
         QVERIFY2(!out.contains("\nbox "), out.constData());
 
         QStringList acked;
