@@ -1,5 +1,5 @@
 #include "core/OptionsStore.h"
-#include "platform/store/StoreError.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,12 +172,7 @@ private slots:
         QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("taken/Tarnwick.ini")));
         OptionsStore::setPathForTesting(dir.filePath(file));
-        QString error;
-        try {
-            OptionsStore::write(OptionValues{});
-        } catch (const StoreError& e) {
-            error = e.text();
-        }
+        const QString error = errorOf([] { OptionsStore::write(OptionValues{}); });
         QVERIFY2(error.contains(QFileInfo(dir.filePath(file)).absolutePath()), qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
     }

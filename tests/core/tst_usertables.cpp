@@ -3,8 +3,8 @@
 #include "core/Fields.h"
 #include "core/Tables.h"
 #include "core/UserTables.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
+#include "support/ErrorOf.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TestBank.h"
 
@@ -20,15 +20,6 @@ namespace {
 QByteArray bytesOf(const QString& path) {
     QFile in(path);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StoreError& error) {
-        return error.text();
-    }
-    return QString();
 }
 
 // Opens a table file as the program does, with the password registered.

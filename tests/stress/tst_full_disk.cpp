@@ -15,13 +15,13 @@
 #include "grading/NoteUnit.h"
 #include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "sampler/Rep1Unit.h"
 #include "sampler/SamplerUnit.h"
 #include "support/ActWhen.h"
+#include "support/ErrorOf.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestBank.h"
@@ -462,16 +462,8 @@ private slots:
         QCOMPARE(form()->ExamMode, TTestForm::NoExam);
 
         TSamplerForm* sampler = m_window->forms().SamplerForm.get();
-        const QString error = [&] {
-            try {
-                sampler->OpenSet();
-            } catch (const StoreError& e) {
-                return e.text();
-            }
-            return QString();
-        }();
         QCOMPARE(
-            error,
+            errorOf([&] { sampler->OpenSet(); }),
             QStringLiteral("The table file %1 does not exist.").arg(shown(Tables::UserSetFile)));
 
         m_window.reset();

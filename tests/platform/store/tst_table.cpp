@@ -7,6 +7,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 #include "platform/store/TableKey.h"
+#include "support/ErrorOf.h"
 #include "support/ReadOnlyMount.h"
 #include "support/TestBank.h"
 
@@ -60,15 +61,6 @@ void verifyCurrentFormat(const QString& file) {
     QCOMPARE(format.step(), SQLITE_ROW);
     QCOMPARE(format.columnText(0), QStringLiteral("2"));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StoreError& error) {
-        return error.text();
-    }
-    return QString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Reading exhibit pictures: the kinds accepted and the errors the candidate reads.
 
-#include "platform/store/StoreError.h"
 #include "platform/ui/PictureFile.h"
+#include "support/ErrorOf.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,12 +53,7 @@ class PictureFileTest : public QObject {
     }
     QString shown(const QString& name) { return QDir::toNativeSeparators(m_dir.filePath(name)); }
     QString error(const QString& name) {
-        try {
-            PictureFile::load(name);
-        } catch (const StoreError& e) {
-            return e.text();
-        }
-        return {};
+        return errorOf([&] { PictureFile::load(name); });
     }
 
 private slots:

@@ -1,6 +1,6 @@
 #include "platform/os/Programs.h"
-#include "platform/store/StoreError.h"
 #include "platform/ui/RunButton.h"
+#include "support/ErrorOf.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QDir>
@@ -30,12 +30,7 @@ QString writeFile(const QDir& dir, const QString& name, const QByteArray& conten
 }
 
 QString refusal(RunButton& button, const QString& path) {
-    try {
-        button.setCommandLine(path);
-    } catch (const StoreError& error) {
-        return error.text();
-    }
-    return {};
+    return errorOf([&] { button.setCommandLine(path); });
 }
 
 } // namespace
