@@ -1,6 +1,7 @@
 #include "sampler/SamplerUnit.h"
 
 #include "core/Fields.h"
+#include "core/OwnItemCheck.h"
 #include "core/SectionNames.h"
 #include "platform/store/DataSource.h"
 #include "platform/store/StoreError.h"
@@ -102,6 +103,7 @@ TSamplerForm::TSamplerForm(TDM* dm, QWidget* parent) : Form(parent), DM(dm) {
             ErrorGuard::guarded(this, &TSamplerForm::dsUserSetStateChange));
     connect(source, &DataSource::dataChange, this,
             ErrorGuard::guarded(this, &TSamplerForm::dsUserSetDataChange));
+    connect(DM->dtUserSet, &Table::aboutToPost, this, &TSamplerForm::dtUserSetBeforePost);
 
     connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(DBTreeView1->viewport()->mapToGlobal(at));
@@ -448,12 +450,39 @@ void TSamplerForm::AboutActExecute() {
         m_about->ShowModal();
 }
 
+void TSamplerForm::writeSelections() {
+    Table& t = table();
+    t.setBoolean(Field::QType, ComboBox1->currentIndex() == 1);
+    t.setInteger(Field::QSect, ListBox1->currentRow() + 1);
+}
+
+void TSamplerForm::dtUserSetBeforePost() {
+    // A new item stored by a move or by "Add new item" takes the selections as Save would:
+    // without them it would count in no section. A stored item keeps its own unless it
+    // lacks them.
+    const Table& t = table();
+    const qint64 section = t.integer(Field::QSect);
+    if (t.state() == Table::State::Insert || section < 1 || section > 6)
+        writeSelections();
+}
+
 void TSamplerForm::SaveBtnClick() {
     Table& t = table();
     if (t.state() != Table::State::Edit && t.state() != Table::State::Insert)
         return;
-    t.setBoolean(Field::QType, ComboBox1->currentIndex() == 1);
-    t.setInteger(Field::QSect, ListBox1->currentRow() + 1);
+    OwnItemAnswers answers;
+    answers.multiple = ComboBox1->currentIndex() == 1;
+    for (std::size_t n = 0; n < 6; ++n) {
+        answers.choices[n] = t.text(Field::Choice[n]);
+        answers.keys[n] = t.boolean(Field::Key[n]);
+    }
+    const QString problem = UnanswerableReason(answers);
+    if (!problem.isEmpty()) {
+        // Nothing is stored: the item stays as typed, for the candidate to mend.
+        AppMessageBox::show(AppMessageBox::Type::Warning, problem, AppMessageBox::Ok, this);
+        return;
+    }
+    writeSelections();
     t.post();
     StatusPanel[3]->setText(tr(" Saved"));
     EnableActions(true);

@@ -120,6 +120,9 @@ private:
     Table& table() const;
     // Begins editing the current item (adding on an empty set) while browsing.
     void beginEditWhileBrowsing();
+    // The selected type and section into the item being edited.
+    void writeSelections();
+    void dtUserSetBeforePost();
 
     Form* m_about = nullptr;
     bool m_updating = false; // the selections are set from the record, not by the user

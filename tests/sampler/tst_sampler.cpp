@@ -18,6 +18,7 @@
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OwnItemTyping.h"
 #include "support/TestBank.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -478,11 +479,11 @@ private slots:
         QCOMPARE(m_sampler->DBMemo1->toPlainText(), QString());
         // The set goes on being edited after it was emptied.
         m_sampler->AddBtn->click();
-        QTest::keyClicks(m_sampler->DBMemo1, QStringLiteral("again"));
+        typeAnswerableItem(m_sampler, QStringLiteral("again"));
         m_sampler->SaveBtn->click();
         QCOMPARE(set().recordCount(), 1);
         m_sampler->close(); // answered OK
-        QCOMPARE(stored(), (QList<Item>{{"again", 1, false, QString(), false, 1}}));
+        QCOMPARE(stored(), (QList<Item>{{"again", 1, false, "yes", true, 1}}));
     }
 
     void choiceEditsWidenWithTheTabArea() {
@@ -508,7 +509,7 @@ private slots:
         seed({{"first", 1, false, "a", false}});
         open();
         m_sampler->AddBtn->click();
-        QTest::keyClicks(m_sampler->DBMemo1, QStringLiteral("kept"));
+        typeAnswerableItem(m_sampler, QStringLiteral("kept"));
         MessageBoxRecorder boxes;
         {
             ReadLock lock;
@@ -572,6 +573,98 @@ private slots:
     }
 
     // The keys of a desktop editor: the Alt letters of the tool bar, Escape for Cancel,
+    // An item being added is stored with the selected type and section however the add ends:
+    // here by "Add new item" after typing on an empty set, which began the add.
+    void addEndedByAddNewItemTakesTheSelections_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("selections as they stood") << false;
+        QTest::newRow("type and section chosen") << true;
+    }
+    void addEndedByAddNewItemTakesTheSelections() {
+        QFETCH(bool, choose);
+        open();
+        QTest::keyClicks(m_sampler->DBMemo1, QStringLiteral("typed first"));
+        QCOMPARE(set().state(), Table::State::Insert);
+        if (choose) {
+            m_sampler->PageControl1->setCurrentWidget(m_sampler->TabSheet2);
+            m_sampler->ComboBox1->setFocus();
+            QTest::keyClick(m_sampler->ComboBox1, Qt::Key_Down);
+            m_sampler->ListBox1->setCurrentRow(3);
+        }
+        m_sampler->AddBtn->click();
+        QCOMPARE(set().state(), Table::State::Insert);
+        QCOMPARE(stored(),
+                 (QList<Item>{{"typed first", choose ? 4 : 1, choose, QString(), false, 1}}));
+        m_sampler->CancelBtn->click();
+        QCOMPARE(heading(), QStringLiteral("Item ID: 1"));
+        QCOMPARE(m_sampler->ListBox1->currentRow(), choose ? 3 : 0);
+    }
+
+    // An item stored without a section (by an earlier version) gets the selected one when an
+    // edit of it is stored by a move; one with a section keeps its own (above).
+    void editOfAnItemWithoutSectionStoresTheSelection() {
+        seed({{"no section", 0, false, "a", true}, {"second", 2, false, "b", true}});
+        open();
+        QCOMPARE(m_sampler->ListBox1->currentRow(), 0);
+        QTest::keyClicks(m_sampler->DBMemo1, QStringLiteral("!"));
+        m_sampler->DBNavigator1->button(DBNavigator::Next)->click();
+        QCOMPARE(stored().first(), (Item{"!no section", 1, false, "a", true, 1}));
+    }
+
+    // Save refuses an item that could never be answered right, says what to mend, and keeps
+    // it as typed; an answerable one is stored.
+    void saveRefusesAnUnanswerableItem_data() {
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("problem");
+        const QStringList four = {"w", "x", "y", "z"};
+        QTest::newRow("no key") << false << four << QList<int>{}
+                                << "No choice is marked as correct";
+        QTest::newRow("no key, multiple")
+            << true << four << QList<int>{} << "No choice is marked as correct";
+        QTest::newRow("single with two keys")
+            << false << four << QList<int>{0, 2}
+            << "This item is a \"Single responce\" item, but 2 choices are marked as correct.";
+        QTest::newRow("key on a choice without text")
+            << true << four << QList<int>{1, 4} << "Choice e is marked as correct but has no text";
+        QTest::newRow("single with one key") << false << four << QList<int>{3} << QString();
+        QTest::newRow("multiple with three keys")
+            << true << four << QList<int>{0, 1, 3} << QString();
+    }
+    void saveRefusesAnUnanswerableItem() {
+        QFETCH(bool, multiple);
+        QFETCH(QStringList, choices);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, problem);
+        open();
+        m_sampler->AddBtn->click();
+        QTest::keyClicks(m_sampler->DBMemo1, QStringLiteral("question"));
+        m_sampler->ComboBox1->setCurrentIndex(multiple ? 1 : 0);
+        m_sampler->PageControl1->setCurrentWidget(m_sampler->TabSheet3);
+        for (int n = 0; n < choices.size(); ++n)
+            type(m_sampler->ChoiceEdit[n], choices[n]);
+        for (const int n : keys)
+            m_sampler->KeyBox[n]->click();
+        MessageBoxRecorder boxes;
+        m_sampler->SaveBtn->click();
+        if (problem.isEmpty()) {
+            QVERIFY(boxes.records.isEmpty());
+            QCOMPARE(stored().size(), 1);
+            QCOMPARE(panels().last(), QStringLiteral(" Saved"));
+            return;
+        }
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Warning);
+        QCOMPARE(boxes.records[0].buttons, AppMessageBox::Ok);
+        QVERIFY2(boxes.records[0].text.startsWith(problem), qPrintable(boxes.records[0].text));
+        QCOMPARE(set().state(), Table::State::Insert);
+        QCOMPARE(saveAndCancel(), (QList<bool>{true, true}));
+        QCOMPARE(panels().last(), QStringLiteral(" Modified"));
+        QCOMPARE(m_sampler->DBMemo1->toPlainText(), QStringLiteral("question"));
+        QCOMPARE(stored(), QList<Item>());
+    }
+
     // Return and Ctrl+S for Save, Tab into the type page lands on the section list.
     void keyboard() {
         seed({{"first", 2, false, "yes", true}});
@@ -583,6 +676,9 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("by keys"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // a new line in the box
         QCOMPARE(set().state(), Table::State::Insert);
+        m_sampler->PageControl1->setCurrentWidget(m_sampler->TabSheet3);
+        type(m_sampler->ChoiceEdit[0], QStringLiteral("yes"));
+        QTest::keyClick(m_sampler->KeyBox[0], Qt::Key_Space);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(set().state(), Table::State::Browse);
         QCOMPARE(stored().last().text, QStringLiteral("by keys\n"));

@@ -24,6 +24,7 @@
 #include "sampler/SamplerUnit.h"
 #include "support/ActWhen.h"
 #include "support/ExamWindow.h"
+#include "support/OwnItemTyping.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -114,7 +115,7 @@ void saveSamplerItem(TSamplerForm* sampler, int n, const QString& prefix = QStri
     const QString text = QStringLiteral("%1-item-%2").arg(prefix).arg(n);
     say(QStringLiteral("try item ") + text);
     sampler->AddBtn->click();
-    QTest::keyClicks(sampler->DBMemo1, text);
+    typeAnswerableItem(sampler, text);
     sampler->SaveBtn->click();
     if (sampler->StatusPanel[3]->text() == QStringLiteral(" Saved") &&
         sampler->AddAct->isEnabled() && !sampler->SaveBtn->isEnabled())

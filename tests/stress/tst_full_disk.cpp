@@ -24,6 +24,7 @@
 #include "support/ErrorOf.h"
 #include "support/ExamWindow.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OwnItemTyping.h"
 #include "support/TestBank.h"
 
 #include <QApplication>
@@ -177,7 +178,7 @@ private:
     // Add, the typed text, Save in the sampler; true when the window shows the item stored.
     bool addOwnItem(TSamplerForm* sampler, const QString& text) {
         sampler->AddBtn->click();
-        QTest::keyClicks(sampler->DBMemo1, text);
+        typeAnswerableItem(sampler, text);
         sampler->SaveBtn->click();
         return sampler->StatusPanel[3]->text() == QStringLiteral(" Saved") &&
                !sampler->SaveBtn->isEnabled();

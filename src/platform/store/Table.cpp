@@ -901,6 +901,7 @@ void Table::post() {
     requireOpen();
     if (m_state == State::Browse)
         return;
+    emit aboutToPost();
     if (m_state == State::Insert) {
         if (!m_insertRecord) {
             QByteArray placeholders;

@@ -125,6 +125,9 @@ signals:
     // editing (the field's name).
     void dataChanged(const QString& field);
     void stateChanged();
+    // A record being edited or inserted is about to be stored, by post() or by a move that
+    // ends the edit; fields written now are stored with it.
+    void aboutToPost();
 
 private:
     friend class RecordCopy;
