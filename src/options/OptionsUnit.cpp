@@ -1,5 +1,6 @@
 #include "options/OptionsUnit.h"
 
+#include "platform/os/Programs.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/ObjectNames.h"
@@ -92,8 +93,14 @@ TOptionsForm::TOptionsForm(QWidget* parent) : Form(parent) {
             ErrorGuard::guarded(this, &TOptionsForm::OKButtonClick));
 
     chooseProgram = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, QString(), QString(),
-                                            tr("Executable file (*.exe)"));
+        QFileDialog dialog(owner);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(tr("Executable file (%1)").arg(Programs::ProgramNamePattern()));
+        // Folders to move through, and only the files this system can run.
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     };
 
     setObjectNames({{FontsGroup, "FontsGroup"},

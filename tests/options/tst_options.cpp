@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -149,7 +150,7 @@ private slots:
         QVERIFY(!m_form->Options.ShowCalcBtn);
         QVERIFY(m_form->Options.TimerOn);
         QCOMPARE(m_form->Options.DefaultTime, 90);
-        QCOMPARE(m_form->Options.CalcPath, QStringLiteral("C:\\WINDOWS\\Calc.exe"));
+        QCOMPARE(m_form->Options.CalcPath, QString()); // no calculator on the PATH
         QVERIFY(!QFile::exists(m_settings));
 
         // OK writes all twenty, the calculator off as this run found it.
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(stored("EXPFontColor"), QStringLiteral("8388608"));
         QCOMPARE(stored("TimerOn"), QStringLiteral("1"));
         QCOMPARE(stored("DefaultTime"), QStringLiteral("90"));
-        QCOMPARE(stored("CalcPath"), QStringLiteral("C:\\WINDOWS\\Calc.exe"));
+        QCOMPARE(stored("CalcPath"), QString());
     }
 
     void storedOptionsAtStartUp() {
@@ -232,8 +233,7 @@ private slots:
                 ok = d.PageControl1->currentIndex() == 0 && d.LearnHide->isChecked() &&
                      d.TimerOnButton->isChecked() && d.CalcHide->isChecked() &&
                      d.TimeEdit->value() == 90 && d.TimeEdit->minimum() == 1 &&
-                     d.TimeEdit->maximum() == 9000 &&
-                     d.PathEdit->text() == QStringLiteral("C:\\WINDOWS\\Calc.exe") &&
+                     d.TimeEdit->maximum() == 9000 && d.PathEdit->text().isEmpty() &&
                      d.OKButton->isDefault();
                 d.PageControl1->setCurrentIndex(2);
             },
@@ -266,6 +266,8 @@ private slots:
         QTest::newRow("not a number is 1") << "abc" << 1;
         QTest::newRow("empty is 1") << "" << 1;
         QTest::newRow("in range") << "45" << 45;
+        QTest::newRow("too many digits to 9000") << "99999999999999999999999" << 9000;
+        QTest::newRow("too many digits, negative, to 1") << "-99999999999999999999999" << 1;
     }
     void numberField() {
         QFETCH(QString, typed);
@@ -479,7 +481,37 @@ private slots:
                 path = d.PathEdit->text();
             },
             false);
-        QCOMPARE(path, QStringLiteral("C:\\WINDOWS\\Calc.exe"));
+        QCOMPARE(path, QString());
+    }
+
+    // The file dialog of Browse offers the programs of this system, whatever their names.
+    void browseOffersEveryProgram() {
+        openWindow();
+        const QString program =
+            writeScript(m_folder.filePath(QStringLiteral("runme")), "#!/bin/sh\nexit 0\n");
+        QStringList filters;
+        QDir::Filters shown;
+        auto files = [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); };
+        ActWhen(
+            m_dialog, [&] { return files() != nullptr; },
+            [&] {
+                filters = files()->nameFilters();
+                shown = files()->filter();
+                files()->setDirectory(m_folder.path());
+                files()->selectFile(program);
+                static_cast<QDialog*>(files())->accept();
+            });
+        QString path;
+        runOptions(
+            [&](TOptionsForm& d) {
+                d.PageControl1->setCurrentIndex(1);
+                d.BrowseButton->click();
+                path = d.PathEdit->text();
+            },
+            false);
+        QCOMPARE(filters, QStringList{QStringLiteral("Executable file (*)")});
+        QVERIFY(shown.testFlag(QDir::Executable) && shown.testFlag(QDir::AllDirs));
+        QCOMPARE(path, program);
     }
 
     // A store that cannot be written: the reason in the error box, the settings in effect.

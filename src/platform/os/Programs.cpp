@@ -26,13 +26,23 @@ bool HasExeExtension(const QString& path) {
 }
 
 bool IsExecutableFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return false;
     if (HasExeExtension(path))
         return true;
 #ifdef Q_OS_WIN
     return false;
 #else
-    const QFileInfo info(path);
     return info.isFile() && info.isExecutable();
+#endif
+}
+
+QString ProgramNamePattern() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("*.exe");
+#else
+    return QStringLiteral("*");
 #endif
 }
 
@@ -48,7 +58,7 @@ QString DefaultCalculatorPath() {
         if (!found.isEmpty())
             return found;
     }
-    return QStringLiteral("C:\\WINDOWS\\Calc.exe");
+    return {};
 #endif
 }
 

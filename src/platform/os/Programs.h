@@ -9,11 +9,14 @@ namespace Programs {
 // characters whatever their case: "calc.exe", "CALC.Exe" and "calc.exe2" pass.
 bool HasExeExtension(const QString& path);
 // A file this system can run: the ".exe" rule, or on Linux a regular file with the execute
-// permission.
+// permission. A folder is none, whatever its name.
 bool IsExecutableFile(const QString& path);
+// The file-name pattern of programs in a file dialog: "*.exe" on Windows, any name elsewhere
+// (there the execute permission tells).
+QString ProgramNamePattern();
 
 // The calculator a first run offers: on Windows Calc.exe in the Windows folder; elsewhere the
-// first desktop calculator on the PATH, else the Windows path, which names no file here.
+// first desktop calculator on the PATH, else none (empty).
 QString DefaultCalculatorPath();
 
 // Starts `program` with no arguments, in the caller's folder and environment, and returns

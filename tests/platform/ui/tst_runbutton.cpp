@@ -84,6 +84,10 @@ private slots:
         QCOMPARE(refusal(button, dir.filePath(QStringLiteral("gone"))),
                  dir.filePath(QStringLiteral("gone")) +
                      QStringLiteral(" is not an executable file."));
+        // A folder is no program, whatever its name.
+        QVERIFY(dir.mkpath(QStringLiteral("tools.exe")));
+        const QString folder = dir.filePath(QStringLiteral("tools.exe"));
+        QCOMPARE(refusal(button, folder), folder + QStringLiteral(" is not an executable file."));
         QCOMPARE(button.CommandLine(), good);
         QCOMPARE(button.icon().cacheKey(), picture);
         // An existing ".exe" passes whatever its permissions.
@@ -155,7 +159,7 @@ private slots:
         QTemporaryDir bin;
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8());
-        QCOMPARE(Programs::DefaultCalculatorPath(), QStringLiteral("C:\\WINDOWS\\Calc.exe"));
+        QCOMPARE(Programs::DefaultCalculatorPath(), QString()); // none: no Windows path here
         writeFile(QDir(bin.path()), QStringLiteral("xcalc"), "#!/bin/sh\n", true);
         writeFile(QDir(bin.path()), QStringLiteral("galculator"), "#!/bin/sh\n", true);
         writeFile(QDir(bin.path()), QStringLiteral("kcalc"), "not runnable", false);
