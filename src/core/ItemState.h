@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <vector>
 
@@ -50,4 +51,10 @@ inline bool MatchesKey(const ItemState& state, const bool key[6]) {
         if (state.choice(n) != key[n])
             return false;
     return true;
+}
+
+// The two simulations, by their exact Q_SIM names; their outcome is kept in Choice5 (wrong) and
+// Choice6 (right). Any other Q_SIM opens nothing.
+inline bool IsSimulation(const QString& kind) {
+    return kind == u"SIM1" || kind == u"SIM2";
 }

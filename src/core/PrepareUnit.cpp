@@ -123,14 +123,20 @@ ExamRange PrepareUserSet(Table& userSet, Table& currentExam, PreparationProgress
     return prepare(userSet, currentExam, Source::UserSet, -1, progress);
 }
 
-void ResetItemState(Table& currentExam, ItemStateArray& itemState) {
+void ResetItemState(Table& currentExam, ItemStateArray& itemState, std::vector<bool>* simulations) {
     currentExam.first();
     itemState.resize(std::size_t(currentExam.recordCount()));
+    if (simulations)
+        simulations->assign(itemState.size(), false);
     const int section = currentExam.fieldIndex(Field::QSect);
+    const int simulation = currentExam.fieldIndex(Field::QSim);
     while (!currentExam.eof()) {
-        ItemState& state = itemState[std::size_t(currentExam.recNo() - 1)];
+        const std::size_t index = std::size_t(currentExam.recNo() - 1);
+        ItemState& state = itemState[index];
         state = ItemState{};
         state.Section = qint32(currentExam.valueAt(section).toLongLong());
+        if (simulations)
+            (*simulations)[index] = IsSimulation(currentExam.valueAt(simulation).toString());
         currentExam.next();
     }
 }

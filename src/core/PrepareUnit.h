@@ -31,5 +31,6 @@ ExamRange PrepareRandomSet(Table& questionBank, Table& currentExam, int question
 ExamRange PrepareUserSet(Table& userSet, Table& currentExam, PreparationProgress* progress);
 
 // One cleared element per current-exam record, with its section; leaves the table past its
-// last record.
-void ResetItemState(Table& currentExam, ItemStateArray& itemState);
+// last record. `simulations`, where given, tells per record which items are simulations.
+void ResetItemState(Table& currentExam, ItemStateArray& itemState,
+                    std::vector<bool>* simulations = nullptr);

@@ -14,7 +14,11 @@ struct ReviewEntry {
 
 // The entries of every item in exam order. While testing the icon tells marked, answered or
 // not; while reviewing correct (the Complete icon) or incorrect, never marked.
-inline QList<ReviewEntry> ReviewEntries(const ItemStateArray& items, bool reviewing) {
+// `simulations` tells which items are simulations (none when empty): their outcome is kept as
+// choice e (wrong) or f (right), so while testing an answered one shows a neutral "*" instead
+// of that letter, which would give the verdict away before grading.
+inline QList<ReviewEntry> ReviewEntries(const ItemStateArray& items, bool reviewing,
+                                        const std::vector<bool>& simulations = {}) {
     QList<ReviewEntry> entries;
     entries.reserve(qsizetype(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -22,12 +26,15 @@ inline QList<ReviewEntry> ReviewEntries(const ItemStateArray& items, bool review
         ReviewEntry entry;
         entry.caption = QString::number(i + 1) + QStringLiteral("  ");
         bool answered = false;
+        QString letters;
         for (int n = 0; n < 6; ++n) {
             if (item.choice(n)) {
-                entry.caption += QChar(u'A' + n);
+                letters += QChar(u'A' + n);
                 answered = true;
             }
         }
+        const bool simulation = i < simulations.size() && simulations[i];
+        entry.caption += simulation && answered && !reviewing ? QStringLiteral("*") : letters;
         if (reviewing)
             entry.icon = item.Correct ? ReviewEntry::Complete : ReviewEntry::Incorrect;
         else if (item.Marked)

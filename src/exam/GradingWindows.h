@@ -16,6 +16,8 @@ public:
     virtual void fillList(const QList<ReviewEntry>& entries, bool reviewing) = 0;
     // Shows the list modally, "Go to the selected question" disabled until a selection.
     virtual void showList() = 0;
+    // Closes the list if it is open: its entries no longer tell the state of the exam.
+    virtual void closeList() = 0;
 };
 
 // The note window of the current item.
@@ -23,6 +25,9 @@ class NoteWindow {
 public:
     virtual ~NoteWindow() = default;
     virtual void showNote(const QString& itemLine) = 0;
+    // Before the exam record moves or the exam closes under an open window: a note typed and
+    // not yet saved is stored on its item, then the window closes. Nothing when it is closed.
+    virtual void finishNote() = 0;
 };
 
 // The texts of one printed item.

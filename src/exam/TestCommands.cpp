@@ -57,7 +57,7 @@ void TTestForm::StartPreparedExam(const std::function<ExamRange()>& prepare) {
     ExamRange range;
     try {
         range = prepare();
-        ResetItemState(*dtCurrentSet, m_itemState);
+        ResetItemState(*dtCurrentSet, m_itemState, &m_simulationItems);
     } catch (...) {
         // No exam runs, so no table stays open: the next start reads each file as it is then,
         // not through a connection that met a damaged file, and holds nothing meanwhile.

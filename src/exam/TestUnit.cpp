@@ -461,6 +461,7 @@ void TTestForm::ExamControls() {
 }
 
 void TTestForm::CloseCurrentExam() {
+    FinishItemWindows();
     ExamMode = NoExam;
     dtQSet->setFilter(QString());
     dtQSet->setFiltered(false);
@@ -528,6 +529,8 @@ void TTestForm::GradeButtonClick() {
 
 void TTestForm::GradeExam() {
     if (ExamMode == Testing) {
+        // Grading may come from the clock while a window of the item is open.
+        FinishItemWindows();
         if (m_scoreDisplay)
             m_scoreDisplay->showFigures(ComputeScoreFigures(m_itemState),
                                         ReportTitleLine(CandidateName, ExamTitle));
@@ -551,6 +554,7 @@ void TTestForm::ReviewControls() {
 }
 
 void TTestForm::BeginReview() {
+    FinishItemWindows();
     ExamMode = Reviewing;
     ReviewControls();
     LearnButton->setEnabled(false);
@@ -569,16 +573,25 @@ void TTestForm::Button1Click() {
 
 void TTestForm::FillProgressList() {
     if (m_reviewList)
-        m_reviewList->fillList(ReviewEntries(m_itemState, false), false);
+        m_reviewList->fillList(ReviewEntries(m_itemState, false, m_simulationItems), false);
 }
 
 void TTestForm::FillResultList() {
     if (m_reviewList)
-        m_reviewList->fillList(ReviewEntries(m_itemState, true), true);
+        m_reviewList->fillList(ReviewEntries(m_itemState, true, m_simulationItems), true);
 }
 
 void TTestForm::GoToItem(int recNo) {
+    if (ExamMode == NoExam || !dtCurrentSet->isOpen() || recNo < FirstRecNo || recNo > LastRecNo)
+        return;
     dtCurrentSet->setRecNo(recNo);
+}
+
+void TTestForm::FinishItemWindows() {
+    if (m_noteWindow)
+        m_noteWindow->finishNote();
+    if (m_reviewList)
+        m_reviewList->closeList();
 }
 
 QString TTestForm::NoteItemLine() const {

@@ -163,8 +163,12 @@ public:
     void Button1Click();
     void FillProgressList();
     void FillResultList();
-    // Shows item `recNo` of the exam (counted from 1) in the current mode.
+    // Shows item `recNo` of the exam (counted from 1) in the current mode; nothing when no
+    // exam is open or it has no such item.
     void GoToItem(int recNo);
+    // Before the exam record moves or the exam ends under them: the note window stores what
+    // was typed and closes, the review list closes.
+    void FinishItemWindows();
     // Notes and the printout.
     void NoteButtonClick();
     // The item line of the note window: the exam title and the item's bank number.
@@ -229,6 +233,7 @@ private:
     void DisplayFontChanged();
 
     ItemStateArray& m_itemState;
+    std::vector<bool> m_simulationItems; // per record of the current exam
     TNameForm* m_nameForm = nullptr;
     TProgressForm* m_progressForm = nullptr;
     TAboutForm* m_aboutForm = nullptr;

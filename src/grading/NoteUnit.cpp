@@ -3,12 +3,16 @@
 #include "core/Fields.h"
 #include "exam/TestUnit.h"
 #include "platform/store/StoreError.h"
+#include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
 
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,11 +60,9 @@ TNoteForm::TNoteForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_tes
     layout->addWidget(Panel2);
     setUnsaved(false);
 
-    // The box follows the current exam record, as a control bound to its U_MEMO.
-    connect(m_testForm->dsCurrentSet, &DataSource::dataChange, this, [this](const QString& field) {
-        if (field.isEmpty() || field == Field::UMemo)
-            loadNote();
-    });
+    // Tab leaves the box for the buttons; Ctrl+Tab types a tab, and Alt letters type nothing.
+    DBMemo1->setTabChangesFocus(true);
+    DBMemo1->installEventFilter(this);
     connect(DBMemo1, &QPlainTextEdit::textChanged, this,
             ErrorGuard::guarded(this, &TNoteForm::DBMemo1Change));
     connect(SaveButton, &QPushButton::clicked, this,
@@ -81,17 +83,48 @@ TNoteForm::TNoteForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_tes
 }
 
 void TNoteForm::showNote(const QString& itemLine) {
+    m_recNo = m_testForm->dtCurrentSet->isOpen() ? m_testForm->dtCurrentSet->recNo() : 0;
     ItemLabel->setText(itemLine);
     ItemLabel->setAccessibleName(itemLine);
     loadNote();
     setUnsaved(false);
     DBMemo1->setFocus(Qt::OtherFocusReason);
+    centreOnScreen();
     ShowModal();
+}
+
+void TNoteForm::finishNote() {
+    if (!isVisible())
+        return;
+    if (unsaved()) {
+        const QString note = DBMemo1->toPlainText();
+        try {
+            SaveButtonClick();
+        } catch (const StoreError& error) {
+            // The window closes with the exam: the candidate keeps the text another way.
+            QGuiApplication::clipboard()->setText(note);
+            AppMessageBox::error(tr("Your note on %1 could not be saved: %2\rIts text has been "
+                                    "copied to the clipboard.")
+                                     .arg(ItemLabel->text(), error.text()),
+                                 this);
+        }
+    }
+    setModalResult(mrCancel);
+}
+
+Table& TNoteForm::noteRecord() const {
+    Table& exam = *m_testForm->dtCurrentSet;
+    if (!exam.isOpen() || exam.recNo() != m_recNo)
+        throw StoreError(tr("The exam no longer shows the item of this note, so the note "
+                            "cannot be saved."));
+    return exam;
 }
 
 void TNoteForm::loadNote() {
     const Table& exam = *m_testForm->dtCurrentSet;
-    const QString note = exam.isOpen() && exam.recNo() > 0 ? exam.text(Field::UMemo) : QString();
+    const QString note = exam.isOpen() && exam.recNo() > 0 && exam.recNo() == m_recNo
+                             ? exam.text(Field::UMemo)
+                             : QString();
     if (DBMemo1->toPlainText() == note)
         return;
     m_loading = true;
@@ -104,29 +137,26 @@ void TNoteForm::setUnsaved(bool unsaved) {
     CancelButton->setEnabled(unsaved);
 }
 
+bool TNoteForm::unsaved() const {
+    return SaveButton->isEnabled();
+}
+
 void TNoteForm::DBMemo1Change() {
     // Only the user's own changes count; showing a stored note is none.
     if (m_loading)
         return;
-    Table& exam = *m_testForm->dtCurrentSet;
+    Table& exam = noteRecord();
     if (exam.state() == Table::State::Browse)
         exam.edit();
     setUnsaved(true);
 }
 
 void TNoteForm::SaveButtonClick() {
-    Table& exam = *m_testForm->dtCurrentSet;
+    Table& exam = noteRecord();
     if (exam.state() == Table::State::Browse)
         exam.edit();
-    m_loading = true; // the box already shows what is written
-    try {
-        exam.setText(Field::UMemo, DBMemo1->toPlainText());
-        exam.post();
-    } catch (...) {
-        m_loading = false;
-        throw;
-    }
-    m_loading = false;
+    exam.setText(Field::UMemo, DBMemo1->toPlainText());
+    exam.post();
 
     // The kept copy: the bank record the item was copied from.
     Table& bank = *m_testForm->dtQSet;
@@ -146,7 +176,7 @@ void TNoteForm::SaveButtonClick() {
 
 void TNoteForm::CancelButtonClick() {
     Table& exam = *m_testForm->dtCurrentSet;
-    if (exam.isOpen())
+    if (exam.isOpen() && exam.state() != Table::State::Browse)
         exam.cancel();
     loadNote();
     setUnsaved(false);
@@ -163,4 +193,36 @@ void TNoteForm::FormClose() {
         exam.cancel();
     loadNote();
     setUnsaved(false);
+}
+
+void TNoteForm::reject() {
+    if (unsaved()) {
+        const AppMessageBox::Button answer = AppMessageBox::show(
+            AppMessageBox::Type::Confirmation, tr("Save the changes to this note?"),
+            AppMessageBox::Yes | AppMessageBox::No | AppMessageBox::Cancel, this);
+        if (answer == AppMessageBox::Yes) {
+            ErrorGuard::run([this] { SaveButtonClick(); });
+            if (unsaved())
+                return; // not saved: the box said why, and the note stays
+        } else if (answer != AppMessageBox::No) {
+            return;
+        }
+    }
+    Form::reject();
+}
+
+bool TNoteForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBMemo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
+            DBMemo1->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+        // Alt with a letter is a command key, never text (AltGr comes as Ctrl+Alt on Windows).
+        if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+            !key->text().isEmpty())
+            return true;
+    }
+    return Form::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class Table;
 class TTestForm;
 
 // The candidate's note on the current item: kept in the current exam record and in the bank
@@ -27,6 +28,7 @@ public:
     QPushButton* ExitButton = nullptr;
 
     void showNote(const QString& itemLine) override;
+    void finishNote() override;
 
     void DBMemo1Change();
     void SaveButtonClick();
@@ -35,11 +37,19 @@ public:
 
 protected:
     void FormClose() override;
+    // Escape with an unsaved change asks first; it never drops the note unseen.
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadNote();
     void setUnsaved(bool unsaved);
+    bool unsaved() const;
+    // The exam record of the item the window was opened for; raises StoreError when the
+    // exam no longer shows it.
+    Table& noteRecord() const;
 
     TTestForm* m_testForm;
     bool m_loading = false;
+    int m_recNo = 0; // the exam record the item line names
 };

@@ -41,7 +41,7 @@ TReviewForm::TReviewForm(TTestForm* testForm, QWidget* parent)
 
     LegendPanel = new QFrame(this);
     auto* legend = new QVBoxLayout(LegendPanel);
-    legend->setContentsMargins(4, 4, 4, 0);
+    legend->setContentsMargins(4, 4, 4, 4);
     legend->setSpacing(0);
     ProgressLegend = legendRow({{ReviewEntry::Incomplete, tr(" - incomplete   ")},
                                 {ReviewEntry::Complete, tr(" - complete   ")},
@@ -200,7 +200,13 @@ void TReviewForm::showList() {
     ListView1->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
     BitBtn2->setEnabled(false);
     ListView1->setFocus(Qt::OtherFocusReason);
+    centreOnScreen();
     ShowModal();
+}
+
+void TReviewForm::closeList() {
+    if (isVisible())
+        setModalResult(mrCancel);
 }
 
 void TReviewForm::ListView1SelectItem() {

@@ -37,6 +37,7 @@ public:
 
     void fillList(const QList<ReviewEntry>& entries, bool reviewing) override;
     void showList() override;
+    void closeList() override;
 
     // The picture of one icon, drawn by the program.
     static QPixmap drawIcon(ReviewEntry::Icon icon);

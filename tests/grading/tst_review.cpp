@@ -1,9 +1,11 @@
 #include "app/Startup.h"
 #include "core/Fields.h"
 #include "core/ReviewEntries.h"
+#include "core/Tables.h"
 #include "exam/TestUnit.h"
 #include "grading/NoteUnit.h"
 #include "grading/ReviewUnit.h"
+#include "grading/ScoreUnit.h"
 #include "items/ItemArea.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "support/ActWhen.h"
@@ -13,6 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -79,6 +83,30 @@ class ReviewTest : public QObject {
         QVERIFY(acted);
         QVERIFY(!window.isVisible());
     }
+    // Lets the exam's time run out now, with the windows of the test open: "No" to going on,
+    // OK to grading, and in the score window View Answers or Exit Exam.
+    void runOutOfTime(bool viewAnswers, MessageBoxRecorder& boxes) {
+        boxes.answer(AppMessageBox::No);
+        boxes.answer(AppMessageBox::Ok);
+        if (!viewAnswers)
+            boxes.answer(AppMessageBox::Yes); // "Are you sure you wish to end this exam?"
+        TScoreForm* score = m_window->score();
+        ActWhen(
+            score, [score] { return score->isVisible(); },
+            [score, viewAnswers] { (viewAnswers ? score->BitBtn1 : score->BitBtn3)->click(); });
+        m_window->now += 91 * 60 * 1000;
+        m_form->Timer1Timer();
+    }
+    // The note the bank keeps for the item, read through a handle of its own.
+    QString bankNote(qint64 id) {
+        Session session(QStringLiteral("ReviewTestReader"));
+        session.addPassword(Tables::Password);
+        Table bank(session, Tables::questionBank());
+        bank.setFilePath(QDir(m_folder->path()).filePath(Tables::QuestionBankFile));
+        bank.open();
+        bank.setRecNo(int(id));
+        return bank.text(Field::UMemo);
+    }
     static QString captionAt(TReviewForm& list, int row) {
         return list.ListView1->item(row)->text();
     }
@@ -107,28 +135,49 @@ private slots:
         QTest::addColumn<bool>("reviewing");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<ReviewEntry::Icon>("icon");
+        QTest::addColumn<bool>("simulation");
         QTest::newRow("answered, marked")
-            << state("B", true) << false << "7  B" << ReviewEntry::Marked;
-        QTest::newRow("answered") << state("B") << false << "7  B" << ReviewEntry::Complete;
-        QTest::newRow("unanswered") << state("") << false << "7  " << ReviewEntry::Incomplete;
+            << state("B", true) << false << "7  B" << ReviewEntry::Marked << false;
+        QTest::newRow("answered") << state("B") << false << "7  B" << ReviewEntry::Complete
+                                  << false;
+        QTest::newRow("unanswered")
+            << state("") << false << "7  " << ReviewEntry::Incomplete << false;
         QTest::newRow("unanswered, marked")
-            << state("", true) << false << "7  " << ReviewEntry::Marked;
-        QTest::newRow("multiple") << state("ACF") << false << "7  ACF" << ReviewEntry::Complete;
-        QTest::newRow("review, wrong") << state("AD") << true << "7  AD" << ReviewEntry::Incorrect;
-        QTest::newRow("review, unanswered") << state("") << true << "7  " << ReviewEntry::Incorrect;
+            << state("", true) << false << "7  " << ReviewEntry::Marked << false;
+        QTest::newRow("multiple") << state("ACF") << false << "7  ACF" << ReviewEntry::Complete
+                                  << false;
+        QTest::newRow("review, wrong")
+            << state("AD") << true << "7  AD" << ReviewEntry::Incorrect << false;
+        QTest::newRow("review, unanswered")
+            << state("") << true << "7  " << ReviewEntry::Incorrect << false;
         QTest::newRow("review, correct and marked")
-            << state("B", true, true) << true << "7  B" << ReviewEntry::Complete;
+            << state("B", true, true) << true << "7  B" << ReviewEntry::Complete << false;
         QTest::newRow("review, wrong and marked")
-            << state("C", true) << true << "7  C" << ReviewEntry::Incorrect;
+            << state("C", true) << true << "7  C" << ReviewEntry::Incorrect << false;
+        // A simulation's outcome is kept as e (wrong) or f (right): while testing only that it
+        // was answered shows.
+        QTest::newRow("simulation right, testing")
+            << state("F") << false << "7  *" << ReviewEntry::Complete << true;
+        QTest::newRow("simulation wrong, testing, marked")
+            << state("E", true) << false << "7  *" << ReviewEntry::Marked << true;
+        QTest::newRow("simulation unanswered")
+            << state("") << false << "7  " << ReviewEntry::Incomplete << true;
+        QTest::newRow("simulation right, review")
+            << state("F", false, true) << true << "7  F" << ReviewEntry::Complete << true;
+        QTest::newRow("simulation wrong, review")
+            << state("E") << true << "7  E" << ReviewEntry::Incorrect << true;
     }
     void entries() {
         QFETCH(ItemState, item);
         QFETCH(bool, reviewing);
         QFETCH(QString, caption);
         QFETCH(ReviewEntry::Icon, icon);
+        QFETCH(bool, simulation);
         ItemStateArray items(7);
         items[6] = item;
-        const QList<ReviewEntry> entries = ReviewEntries(items, reviewing);
+        std::vector<bool> simulations(7, false);
+        simulations[6] = simulation;
+        const QList<ReviewEntry> entries = ReviewEntries(items, reviewing, simulations);
         QCOMPARE(entries.size(), 7);
         QCOMPARE(entries[6].caption, caption);
         QCOMPARE(entries[6].icon, icon);
@@ -327,6 +376,164 @@ private slots:
             QCOMPARE(window.DBMemo1->toPlainText(), QStringLiteral("kept"));
             QVERIFY(!window.SaveButton->isEnabled());
         });
+    }
+
+    // The exam ends under an open note window (its time runs out, the candidate grades and
+    // goes on to review or ends the exam): the typed note is stored on the item the window
+    // names, never on another, and the window closes.
+    void noteTypedWhenTheTimeRunsOut_data() {
+        QTest::addColumn<bool>("viewAnswers");
+        QTest::newRow("View Answers") << true;
+        QTest::newRow("Exit Exam") << false;
+    }
+    void noteTypedWhenTheTimeRunsOut() {
+        QFETCH(bool, viewAnswers);
+        const qint64 first = exam().integer(Field::QOrNumber);
+        exam().setRecNo(2);
+        const qint64 second = exam().integer(Field::QOrNumber);
+        MessageBoxRecorder boxes;
+        QString line;
+        withNote([&](TNoteForm& window) {
+            line = window.ItemLabel->text();
+            QTest::keyClicks(window.DBMemo1, QStringLiteral("late note"));
+            runOutOfTime(viewAnswers, boxes);
+            QVERIFY(!window.isVisible());
+        });
+        QVERIFY(line.endsWith(QStringLiteral("Item ID: %1").arg(second)));
+        QCOMPARE(boxes.records.size(), viewAnswers ? 2 : 3);
+        QCOMPARE(m_form->ExamMode, viewAnswers ? TTestForm::Reviewing : TTestForm::NoExam);
+        QCOMPARE(bankNote(second), QStringLiteral("late note"));
+        QCOMPARE(bankNote(first), QString());
+        if (viewAnswers) {
+            QCOMPARE(exam().recNo(), 1);
+            QCOMPARE(exam().state(), Table::State::Browse);
+            // Opened again, on item 1: its own (empty) note.
+            withNote([&](TNoteForm& window) {
+                QCOMPARE(window.DBMemo1->toPlainText(), QString());
+                QVERIFY(!window.SaveButton->isEnabled());
+            });
+        }
+    }
+
+    // A note that cannot be stored as the exam ends under it is not dropped unseen: the box
+    // says so, and the text is on the clipboard.
+    void noteThatCannotBeStoredAtTheEnd() {
+        exam().setRecNo(3);
+        MessageBoxRecorder boxes;
+        withNote([&](TNoteForm& window) {
+            QTest::keyClicks(window.DBMemo1, QStringLiteral("keep me"));
+            m_form->dtQSet->close();
+            runOutOfTime(true, boxes);
+        });
+        QCOMPARE(boxes.records.size(), 3);
+        QCOMPARE(boxes.records[2].type, AppMessageBox::Type::Error);
+        QVERIFY2(boxes.records[2].text.contains(u"could not be saved") &&
+                     boxes.records[2].text.contains(u"clipboard"),
+                 qPrintable(boxes.records[2].text));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
+        QCOMPARE(m_form->ExamMode, TTestForm::Reviewing);
+    }
+
+    // The list open when the exam is graded closes; opened again it shows the review icons,
+    // and going to an item of an exam that has ended does nothing.
+    void listOpenWhenTheTimeRunsOut() {
+        MessageBoxRecorder boxes;
+        exam().setRecNo(2);
+        m_form->Item->RadioButton[1]->click();
+        withList([&](TReviewForm& list) {
+            QVERIFY(list.ProgressLegend->isVisible());
+            list.ListView1->item(4)->setSelected(true);
+            runOutOfTime(true, boxes);
+            QVERIFY(!list.isVisible());
+        });
+        QCOMPARE(m_form->ExamMode, TTestForm::Reviewing);
+        QCOMPARE(exam().recNo(), 1);
+        withList([&](TReviewForm& list) {
+            QVERIFY(list.ResultLegend->isVisible() && !list.ProgressLegend->isVisible());
+            QCOMPARE(iconAt(list, 1), list.ImageList1[ReviewEntry::Complete].cacheKey());
+            QCOMPARE(iconAt(list, 0), list.ImageList1[ReviewEntry::Incorrect].cacheKey());
+            list.ListView1->item(6)->setSelected(true);
+            m_form->CloseCurrentExam();
+            QVERIFY(!list.isVisible());
+            list.BitBtn2Click(); // a stale selection
+        });
+        QCOMPARE(boxes.records.size(), 2);
+        QCOMPARE(m_form->ExamMode, TTestForm::NoExam);
+    }
+
+    // Enter presses the button that has the focus.
+    void enterOnTheListButtons() {
+        withList([&](TReviewForm& list) {
+            list.ListView1->item(6)->setSelected(true);
+            list.BitBtn1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list.BitBtn1, Qt::Key_Return);
+        });
+        QCOMPARE(exam().recNo(), 1);
+        withList([&](TReviewForm& list) {
+            list.ListView1->item(6)->setSelected(true);
+            list.BitBtn2->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list.BitBtn2, Qt::Key_Enter, Qt::KeypadModifier);
+        });
+        QCOMPARE(exam().recNo(), 7);
+    }
+
+    // The keys of the note window never change or drop the note unseen.
+    void noteWindowKeys() {
+        exam().setRecNo(4);
+        MessageBoxRecorder boxes;
+        QPoint firstPlace;
+        withNote([&](TNoteForm& window) {
+            firstPlace = window.pos();
+            const QRect screen = Form::availableScreenArea();
+            const QRect outer = window.frameGeometry();
+            QVERIFY2(qAbs(outer.center().x() - screen.center().x()) <= 1 &&
+                         qAbs(outer.center().y() - screen.center().y()) <= 1,
+                     qPrintable(QStringLiteral("at %1, %2 %3x%4 on %5,%6 %7x%8")
+                                    .arg(outer.x())
+                                    .arg(outer.y())
+                                    .arg(outer.width())
+                                    .arg(outer.height())
+                                    .arg(screen.x())
+                                    .arg(screen.y())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+            QTest::keyClicks(window.DBMemo1, QStringLiteral("a"));
+            QTest::keyClick(window.DBMemo1, Qt::Key_S, Qt::AltModifier);
+            QTest::keyClick(window.DBMemo1, Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClicks(window.DBMemo1, QStringLiteral("b"));
+            QCOMPARE(window.DBMemo1->toPlainText(), QStringLiteral("a\tb"));
+            QTest::keyClick(window.DBMemo1, Qt::Key_Tab);
+            QVERIFY(!window.DBMemo1->hasFocus());
+            QCOMPARE(window.DBMemo1->toPlainText(), QStringLiteral("a\tb"));
+
+            // Escape asks: Cancel (or Escape on the box) stays, No drops... here Yes saves.
+            boxes.answer(AppMessageBox::Cancel);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(window.isVisible());
+            QVERIFY(window.SaveButton->isEnabled());
+            boxes.answer(AppMessageBox::Yes);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        });
+        QCOMPARE(boxes.records.size(), 2);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Confirmation);
+        QCOMPARE(boxes.records[0].text, QStringLiteral("Save the changes to this note?"));
+        QCOMPARE(boxes.records[0].buttons,
+                 AppMessageBox::Yes | AppMessageBox::No | AppMessageBox::Cancel);
+        QCOMPARE(exam().text(Field::UMemo), QStringLiteral("a\tb"));
+        QCOMPARE(bankNote(exam().integer(Field::QOrNumber)), QStringLiteral("a\tb"));
+
+        // No drops the change; an unchanged note closes on Escape without a question.
+        withNote([&](TNoteForm& window) {
+            QCOMPARE(window.pos(), firstPlace);
+            QTest::keyClicks(window.DBMemo1, QStringLiteral("x"));
+            boxes.answer(AppMessageBox::No);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        });
+        withNote([&](TNoteForm& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+        QCOMPARE(boxes.records.size(), 3);
+        QCOMPARE(exam().text(Field::UMemo), QStringLiteral("a\tb"));
     }
 
     // A failed bank step is shown; the note stays in the exam record, the buttons enabled.

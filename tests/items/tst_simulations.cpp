@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "core/Fields.h"
 #include "exam/TestUnit.h"
+#include "grading/ReviewUnit.h"
 #include "items/ItemArea.h"
 #include "items/SimBox.h"
 #include "items/SimUnit1.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -198,8 +200,9 @@ private slots:
     // Each way of leaving the window, and what it records for the item.
     void outcomes_data() {
         QTest::addColumn<qint64>("item");
-        QTest::addColumn<bool>("right");    // arranged right before leaving
-        QTest::addColumn<QString>("leave"); // ok, cancel, close, enter, escape
+        QTest::addColumn<bool>("right"); // arranged right before leaving
+        // ok, cancel, close, enter (on a box), escape, enter on cancel, enter on ok
+        QTest::addColumn<QString>("leave");
         QTest::addColumn<bool>("choice5");
         QTest::addColumn<bool>("choice6");
         QTest::addColumn<QString>("message");
@@ -215,6 +218,10 @@ private slots:
                 << item << true << "enter" << false << true << saved;
             QTest::newRow(qPrintable(name + u"right, Cancel"))
                 << item << true << "cancel" << false << false << incomplete;
+            QTest::newRow(qPrintable(name + u"right, Enter on Cancel"))
+                << item << true << "enter on cancel" << false << false << incomplete;
+            QTest::newRow(qPrintable(name + u"right, Enter on OK"))
+                << item << true << "enter on ok" << false << true << saved;
             QTest::newRow(qPrintable(name + u"right, Escape"))
                 << item << true << "escape" << false << false << incomplete;
             QTest::newRow(qPrintable(name + u"right, closed by the frame"))
@@ -250,6 +257,11 @@ private slots:
                 QTest::keyClick(focused, Qt::Key_Return);
             else if (leave == u"escape")
                 QTest::keyClick(focused, Qt::Key_Escape);
+            else if (leave.startsWith(u"enter on ")) {
+                QPushButton* button = leave == u"enter on ok" ? window.OKBtn : window.CancelBtn;
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, Qt::Key_Return);
+            }
         }));
         QCOMPARE(state().Choice5, choice5);
         QCOMPARE(state().Choice6, choice6);
@@ -509,7 +521,15 @@ private slots:
             window.OKBtn->click();
         });
         QVERIFY(state().Correct);
+        // The review list keeps the verdict for review: while testing an answered
+        // simulation shows only a neutral mark.
+        const int row = m_form->dtCurrentSet->recNo() - 1;
+        QListWidget* list = m_window->forms().ReviewForm->ListView1;
+        m_form->FillProgressList();
+        QCOMPARE(list->item(row)->text(), QStringLiteral("%1  *").arg(row + 1));
         m_form->BeginReview();
+        m_form->FillResultList();
+        QCOMPARE(list->item(row)->text(), QStringLiteral("%1  F").arg(row + 1));
         goToItem(Subnets);
         QStringList seen;
         for (const bool ok : {true, false}) {

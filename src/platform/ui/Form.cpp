@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -29,6 +31,15 @@ QRect Form::availableScreenArea() {
 QMargins Form::frameMargins() const {
     if (const QWindow* handle = windowHandle()) {
         const QMargins known = handle->frameMargins();
+        if (!known.isNull())
+            return known;
+    }
+    // Before its first showing: the frame of another window of the program shows what the
+    // window manager puts around one, so the first opening lands where the later ones do.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == this || !other->isVisible() || !other->windowHandle())
+            continue;
+        const QMargins known = other->windowHandle()->frameMargins();
         if (!known.isNull())
             return known;
     }
@@ -70,6 +81,22 @@ void Form::closeEvent(QCloseEvent* event) {
     m_closing = true;
     QDialog::done(m_modalResult == mrNone ? mrCancel : m_modalResult);
     m_closing = false;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // A button that is not the default ignores Enter and passes it here; QDialog would
+        // press the default button instead of the one the candidate is on.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && focused->isVisible()) {
+            if (focused->isEnabled())
+                focused->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Form::reject() {

@@ -21,8 +21,9 @@ public:
     // The screen area a window of the program may take: that of the screen the candidate
     // works on (the active window's), less the task bars.
     static QRect availableScreenArea();
-    // The window manager's frame around the client area; until the window has been shown the
-    // style's title bar and a thin border stand in for it.
+    // The window manager's frame around the client area; until the window has been shown that
+    // of another shown window of the program, else the style's title bar and a thin border,
+    // stand in for it.
     QMargins frameMargins() const;
     // Places the window, frame included, in the middle of the available screen area.
     void centreOnScreen();
@@ -36,6 +37,8 @@ protected:
     void keepFocusVisible(QWidget* preferred);
 
     void closeEvent(QCloseEvent* event) override;
+    // Enter presses the focused button; the default button only when no button has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
     // Escape and the close box go through the close query like any other close.
     void reject() override;
     void done(int result) override;
