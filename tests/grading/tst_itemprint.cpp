@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -145,6 +147,67 @@ private slots:
         // Neither the key nor a verdict is printed.
         QVERIFY(!find(printed, QStringLiteral("Correct")));
         QVERIFY(!find(printed, QStringLiteral("Incorrect")));
+    }
+
+    // A file that cannot be written to the end is reported with its name and the reason, and
+    // what stood at its place stays as it was: no half file.
+    void failedWriteIsReported_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full device") << "/dev/full"
+                                       << "No space left on device";
+        QTest::newRow("a file too large for the disk") << ""
+                                                       << "File too large";
+    }
+    void failedWriteIsReported() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const bool replacing = target.isEmpty();
+        if (replacing) {
+            target = QDir(folder.path()).filePath(QStringLiteral("item.pdf"));
+            QFile earlier(target);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("the earlier printout");
+        }
+        // Files may grow to a kilobyte, far less than the page takes.
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        QObject watch;
+        ActWhen(
+            &watch,
+            [] {
+                return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) != nullptr;
+            },
+            [&] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                dialog->accept();
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(target);
+                limit.rlim_cur = 1024;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        MessageBoxRecorder boxes;
+        ItemPrintout printout;
+        printout.printItem(page({QStringLiteral("first"), QStringLiteral("second")}));
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal);
+
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Error);
+        QCOMPARE(boxes.records[0].text,
+                 QStringLiteral("The item could not be printed on the file \"%1\" (%2).\rCheck "
+                                "the printer or the file name, and try again.")
+                     .arg(target, reason));
+        if (replacing) {
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("item.pdf")});
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("the earlier printout"));
+        }
     }
 
     // The choices move down with a long item text; a text longer than the page ends above

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 
 #ifdef Q_OS_WIN
@@ -55,6 +56,47 @@ bool replace(const QString& from, const QString& to, QString* error) {
     }
 #endif
     return true;
+}
+
+bool writeWhole(const QString& path, const QByteArray& content, QString* error) {
+    // Unbuffered, and every byte counted: a write cut short (a full disk, a size limit) is
+    // not always reported by a buffered file, which would then pass for written.
+    const auto writeAll = [&](QFile& file) {
+        for (qint64 done = 0; done < content.size();) {
+            const qint64 written = file.write(content.constData() + done, content.size() - done);
+            if (written <= 0) {
+                *error = file.errorString();
+                return false;
+            }
+            done += written;
+        }
+        return true;
+    };
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or a pipe takes no file beside it to be renamed over it.
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *error = device.errorString();
+            return false;
+        }
+        return writeAll(device);
+    }
+    const QString temporary = path + QStringLiteral(".part-") +
+                              QString::number(QRandomGenerator::global()->generate(), 36);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    bool written = writeAll(file);
+    file.close();
+    if (written && target.exists())
+        QFile::setPermissions(temporary, QFile::permissions(path));
+    written = written && sync(temporary, error) && replace(temporary, path, error);
+    if (!written)
+        QFile::remove(temporary);
+    return written;
 }
 
 } // namespace FileReplace

@@ -1,8 +1,10 @@
 #include "platform/ui/PageReport.h"
 
+#include "platform/os/FileReplace.h"
 #include "platform/os/PrintSystem.h"
 #include "platform/ui/AppMessageBox.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
@@ -191,9 +193,40 @@ bool PageReport::writePdf(const QString& path) const {
     return painter.end();
 }
 
-bool PageReport::print(QPrinter& printer) const {
+bool PageReport::printToFile(QPrinter& printer, QString* reason) const {
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&content);
+        writer.setTitle(documentName);
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setResolution(printer.resolution());
+        const QPageLayout paper = printer.pageLayout();
+        writer.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(),
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        const qreal dotsPerMm = writer.resolution() / 25.4;
+        painter.setTransform(fitOnPaper(paper, dotsPerMm));
+        render(painter, dotsPerMm);
+        if (!painter.end())
+            return false;
+    }
+    QString error;
+    if (!FileReplace::writeWhole(printer.outputFileName(), content.data(), &error)) {
+        if (reason)
+            *reason = error;
+        return false;
+    }
+    return true;
+}
+
+bool PageReport::print(QPrinter& printer, QString* reason) const {
     printer.setDocName(documentName);
     printer.setFullPage(true);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printToFile(printer, reason);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -236,12 +269,15 @@ void PageReport::printWithDialog(const QPageSize& pageSize, const QString& failu
     dialog.setMinMax(1, 1);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (print(printer))
+    QString reason;
+    if (print(printer, &reason))
         return;
-    const QString target = printer.outputFileName().isEmpty()
-                               ? QCoreApplication::translate("PageReport", "the printer \"%1\"")
-                                     .arg(printer.printerName())
-                               : QCoreApplication::translate("PageReport", "the file \"%1\"")
-                                     .arg(printer.outputFileName());
+    QString target = printer.outputFileName().isEmpty()
+                         ? QCoreApplication::translate("PageReport", "the printer \"%1\"")
+                               .arg(printer.printerName())
+                         : QCoreApplication::translate("PageReport", "the file \"%1\"")
+                               .arg(printer.outputFileName());
+    if (!reason.isEmpty())
+        target += QStringLiteral(" (") + reason + u')';
     AppMessageBox::show(AppMessageBox::Type::Error, failure.arg(target), AppMessageBox::Ok, parent);
 }

@@ -85,9 +85,10 @@ public:
     // Writes the page to a PDF file; false if it cannot be written.
     bool writePdf(const QString& path) const;
     // Prints on a printer already set up (its dialog answered), fitted on the paper chosen
-    // there; false if the printer or its output file cannot be opened, or the print system
-    // refuses the job.
-    bool print(QPrinter& printer) const;
+    // there; false, with the reason where one is known, if the printer or its output file
+    // cannot be opened or written, or the print system refuses the job. A file is written
+    // whole or not at all: a failure part way leaves the file that was there before.
+    bool print(QPrinter& printer, QString* reason = nullptr) const;
     // Asks for a printer in the print dialog, then prints on it. Cancel prints nothing; a
     // printer or file that cannot take the page gives the "Error" box with `failure`, whose
     // %1 names that printer or file.
@@ -95,6 +96,9 @@ public:
 
 private:
     template <class T> T& element(const QString& name);
+    // The page as a PDF file for the printer's output file, through a writer of our own:
+    // Qt's PDF output drops write errors.
+    bool printToFile(QPrinter& printer, QString* reason) const;
     QTransform fitOnPaper(QPageLayout paper, qreal dotsPerMm) const;
 
     QList<std::pair<QString, Element>> m_elements;
