@@ -66,12 +66,12 @@ TSimForm2::TSimForm2(QWidget* parent) : SimulationForm(parent) {
 
     TopPanel = new QFrame(this);
     TopPanel->setGeometry(0, 0, 579, 46);
-    TopPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     InstructionLabel = new QLabel(
         tr("Match the subnet masks on the left to fit the network IDs on the right so that the "
            "minimum number of subnets required is met."),
         TopPanel);
-    InstructionLabel->setGeometry(4, 4, 571, 38);
+    // Inside the strip's 3-pixel border.
+    InstructionLabel->setGeometry(3, 3, 579 - 6, 46 - 6);
     InstructionLabel->setWordWrap(true);
     InstructionLabel->setAlignment(Qt::AlignCenter);
 

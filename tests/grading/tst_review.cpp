@@ -206,6 +206,9 @@ private slots:
             QCOMPARE(iconAt(list, 3), list.ImageList1[ReviewEntry::Complete].cacheKey());
             QVERIFY(list.ProgressLegend->isVisible());
             QVERIFY(!list.ResultLegend->isVisible());
+            // The legend area: its 4-pixel border all round its one visible row.
+            QCOMPARE(list.LegendPanel->geometry(), QRect(0, 0, 442, 4 + 25 + 4));
+            QCOMPARE(list.ProgressLegend->geometry(), QRect(4, 4, 434, 25));
             QVERIFY(!list.BitBtn2->isEnabled());
             QVERIFY(list.ListView1->selectedItems().isEmpty());
             list.ListView1->item(16)->setSelected(true);
@@ -301,6 +304,8 @@ private slots:
             QCOMPARE(iconAt(list, 2), list.ImageList1[ReviewEntry::Complete].cacheKey());
             QVERIFY(!list.ProgressLegend->isVisible());
             QVERIFY(list.ResultLegend->isVisible());
+            QCOMPARE(list.LegendPanel->geometry(), QRect(0, 0, 442, 4 + 30 + 4));
+            QCOMPARE(list.ResultLegend->geometry(), QRect(4, 4, 434, 30));
             list.ListView1->item(2)->setSelected(true);
             list.BitBtn2->click();
         });

@@ -135,6 +135,11 @@ private slots:
         QCOMPARE(w.InstructionLabel->text(),
                  QStringLiteral("Match the subnet masks on the left to fit the network IDs on the "
                                 "right so that the minimum number of subnets required is met."));
+        QCOMPARE(w.TopPanel->geometry(), QRect(0, 0, 579, 46));
+        QCOMPARE(w.TopPanel->frameWidth(), 0);
+        QCOMPARE(w.InstructionLabel->geometry(), QRect(3, 3, 573, 40)); // the 3-pixel border
+        QVERIFY(w.InstructionLabel->wordWrap());
+        QCOMPARE(w.InstructionLabel->alignment(), Qt::AlignCenter);
         QCOMPARE(w.MaskTitle->text(), QStringLiteral("Subnet Masks"));
         QCOMPARE(w.MaskTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(w.NetworkIdTitle->text(), QStringLiteral("Network ID"));
