@@ -34,7 +34,7 @@ AppForms::AppForms() try {
     ScoreForm = std::make_unique<TScoreForm>(TestForm.get());
     NameForm = std::make_unique<TNameForm>();
     ReviewForm = std::make_unique<TReviewForm>(TestForm.get());
-    NoteForm = std::make_unique<TNoteForm>(TestForm.get());
+    NoteForm = std::make_unique<TNoteForm>(TestForm->dtCurrentSet, TestForm->dtQSet);
     ItemReport = std::make_unique<ItemPrintout>(TestForm.get());
     OptionsForm = std::make_unique<TOptionsForm>();
     DM = std::make_unique<TDM>(TestForm->Mirelle);

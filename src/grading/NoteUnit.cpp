@@ -1,8 +1,9 @@
 #include "grading/NoteUnit.h"
 
 #include "core/Fields.h"
-#include "exam/TestUnit.h"
+#include "core/ItemNotes.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
@@ -18,7 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TNoteForm::TNoteForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_testForm(testForm) {
+TNoteForm::TNoteForm(Table* currentExam, Table* questionBank, QWidget* parent)
+    : Form(parent), m_exam(currentExam), m_bank(questionBank) {
     setWindowTitle(tr("Mirelle"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -83,7 +85,7 @@ TNoteForm::TNoteForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_tes
 }
 
 void TNoteForm::showNote(const QString& itemLine) {
-    m_recNo = m_testForm->dtCurrentSet->isOpen() ? m_testForm->dtCurrentSet->recNo() : 0;
+    m_recNo = m_exam->isOpen() ? m_exam->recNo() : 0;
     ItemLabel->setText(itemLine);
     ItemLabel->setAccessibleName(itemLine);
     loadNote();
@@ -113,7 +115,7 @@ void TNoteForm::finishNote() {
 }
 
 Table& TNoteForm::noteRecord() const {
-    Table& exam = *m_testForm->dtCurrentSet;
+    Table& exam = *m_exam;
     if (!exam.isOpen() || exam.recNo() != m_recNo)
         throw StoreError(tr("The exam no longer shows the item of this note, so the note "
                             "cannot be saved."));
@@ -121,7 +123,7 @@ Table& TNoteForm::noteRecord() const {
 }
 
 void TNoteForm::loadNote() {
-    const Table& exam = *m_testForm->dtCurrentSet;
+    const Table& exam = *m_exam;
     const QString note = exam.isOpen() && exam.recNo() > 0 && exam.recNo() == m_recNo
                              ? exam.text(Field::UMemo)
                              : QString();
@@ -152,30 +154,12 @@ void TNoteForm::DBMemo1Change() {
 }
 
 void TNoteForm::SaveButtonClick() {
-    Table& exam = noteRecord();
-    if (exam.state() == Table::State::Browse)
-        exam.edit();
-    exam.setText(Field::UMemo, DBMemo1->toPlainText());
-    exam.post();
-
-    // The kept copy: the bank record the item was copied from.
-    Table& bank = *m_testForm->dtQSet;
-    try {
-        bank.setRecNo(int(exam.integer(Field::QOrNumber)));
-        bank.edit();
-        bank.setText(Field::UMemo, exam.text(Field::UMemo));
-        bank.post();
-    } catch (const StoreError&) {
-        // A bank record left half edited would be written by the bank's next move.
-        if (bank.isOpen() && bank.state() != Table::State::Browse)
-            bank.cancel();
-        throw;
-    }
+    SaveItemNote(noteRecord(), *m_bank, DBMemo1->toPlainText());
     setUnsaved(false);
 }
 
 void TNoteForm::CancelButtonClick() {
-    Table& exam = *m_testForm->dtCurrentSet;
+    Table& exam = *m_exam;
     if (exam.isOpen() && exam.state() != Table::State::Browse)
         exam.cancel();
     loadNote();
@@ -188,7 +172,7 @@ void TNoteForm::ExitButtonClick() {
 
 void TNoteForm::FormClose() {
     // Closing keeps only what was saved.
-    Table& exam = *m_testForm->dtCurrentSet;
+    Table& exam = *m_exam;
     if (exam.isOpen() && exam.state() != Table::State::Browse)
         exam.cancel();
     loadNote();

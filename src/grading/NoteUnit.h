@@ -9,14 +9,14 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class Table;
-class TTestForm;
 
 // The candidate's note on the current item: kept in the current exam record and in the bank
 // record the item was copied from, so that later exams show it again.
 class TNoteForm : public Form, public NoteWindow {
     Q_OBJECT
 public:
-    explicit TNoteForm(TTestForm* testForm, QWidget* parent = nullptr);
+    // The note is kept in the current exam record and in the bank record it was copied from.
+    TNoteForm(Table* currentExam, Table* questionBank, QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
     OutlinedLabel* fcLabel1 = nullptr;
@@ -49,7 +49,8 @@ private:
     // exam no longer shows it.
     Table& noteRecord() const;
 
-    TTestForm* m_testForm;
+    Table* m_exam;
+    Table* m_bank;
     bool m_loading = false;
     int m_recNo = 0; // the exam record the item line names
 };

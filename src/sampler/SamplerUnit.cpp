@@ -3,6 +3,7 @@
 #include "core/Fields.h"
 #include "core/OwnItemCheck.h"
 #include "core/SectionNames.h"
+#include "core/UserSetEmptying.h"
 #include "platform/store/DataSource.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
@@ -419,26 +420,10 @@ void TSamplerForm::EmptyActExecute() {
                                "sure?"),
                             AppMessageBox::Ok | AppMessageBox::Cancel, this) != AppMessageBox::Ok)
         return;
-    Table& t = table();
-    t.close(); // an edit in progress is discarded
-    // The edit has ended: the empty-set rule of the reopened set then settles Edit and Delete.
+    // The edit in progress ends with the emptying: the empty-set rule of the reopened set then
+    // settles Edit and Delete.
     EnableActions(true);
-    t.setExclusive(true);
-    try {
-        t.open();
-        t.emptyTable();
-    } catch (const StoreError&) {
-        // Another program holds the file: the set stays as it was and the window goes on
-        // showing it.
-        if (!t.isOpen()) {
-            t.setExclusive(false);
-            try {
-                t.open();
-            } catch (const StoreError&) {
-            }
-        }
-        throw;
-    }
+    EmptyUserSet(table());
 }
 
 void TSamplerForm::ExitActExecute() {

@@ -1,0 +1,23 @@
+#include "core/ItemNotes.h"
+
+#include "core/Fields.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/Table.h"
+
+void SaveItemNote(Table& currentExam, Table& questionBank, const QString& note) {
+    if (currentExam.state() == Table::State::Browse)
+        currentExam.edit();
+    currentExam.setText(Field::UMemo, note);
+    currentExam.post();
+
+    try {
+        questionBank.setRecNo(int(currentExam.integer(Field::QOrNumber)));
+        questionBank.edit();
+        questionBank.setText(Field::UMemo, note);
+        questionBank.post();
+    } catch (const StoreError&) {
+        if (questionBank.isOpen() && questionBank.state() != Table::State::Browse)
+            questionBank.cancel();
+        throw;
+    }
+}
