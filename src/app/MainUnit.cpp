@@ -1,4 +1,6 @@
 #include "app/MainUnit.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Mnemonics.h"
 
 #include "app/AppForms.h"
 #include "exam/TestUnit.h"
@@ -30,10 +32,7 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent) {
                    Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setClosesOnEscape(false);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    SetBackground(this, Colour::White);
 
     Logo = new QLabel(this);
     Logo->setGeometry(0, 0, LauncherWidth, LogoHeight);
@@ -51,11 +50,10 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent) {
         void (TMainForm::*handler)();
     };
     const ButtonSpec buttons[] = {
-        {&StartTestBtn, QT_TR_NOOP("Start &Testing"), QColor(0, 0, 128), 14,
+        {&StartTestBtn, QT_TR_NOOP("Start &Testing"), Colour::Navy, 14,
          &TMainForm::StartTestBtnClick},
-        {&SamplerBtn, QT_TR_NOOP("Test &Sampler"), QColor(128, 0, 128), 50,
-         &TMainForm::SamplerBtnClick},
-        {&fcShapeBtn3, QT_TR_NOOP("E&xit"), QColor(0, 128, 128), 102, &TMainForm::fcShapeBtn3Click},
+        {&SamplerBtn, QT_TR_NOOP("Test &Sampler"), Colour::Purple, 50, &TMainForm::SamplerBtnClick},
+        {&fcShapeBtn3, QT_TR_NOOP("E&xit"), Colour::Teal, 102, &TMainForm::fcShapeBtn3Click},
     };
     QFont buttonFont(QStringLiteral("MS Sans Serif"));
     buttonFont.setPixelSize(13);
@@ -65,7 +63,7 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent) {
         button->setColor(spec.color);
         button->setRoundness(15);
         button->setFont(buttonFont);
-        button->setAccessibleName(button->text().remove(u'&'));
+        button->setAccessibleName(WithoutMnemonic(button->text()));
         connect(button, &QPushButton::clicked, this, ErrorGuard::guarded(this, spec.handler));
         *spec.button = button;
     }
@@ -87,7 +85,7 @@ void TMainForm::FormCreate() {
                              .arg(QDir::toNativeSeparators(ProgramFolder::path())));
     setWindowTitle(tr("Tarnwick"));
     SamplerBtn->setEnabled(true);
-    SamplerBtn->setColor(QColor(128, 0, 128));
+    SamplerBtn->setColor(Colour::Purple);
     const QPixmap logo(QDir(DataFolders::picturesFolder()).filePath(LogoFile));
     Logo->setPixmap(logo);
     // Sized to its content: the logo strip over the button panel.
@@ -99,7 +97,7 @@ void TMainForm::FormCreate() {
 void TMainForm::paintEvent(QPaintEvent* event) {
     Form::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(QPen(QColor(0, 0, 255), 1));
+    painter.setPen(QPen(Colour::Blue, 1));
     const QRect frame =
         Panel1->geometry().adjusted(PanelMargin, PanelMargin, -PanelMargin - 1, -PanelMargin - 1);
     painter.drawRect(frame);

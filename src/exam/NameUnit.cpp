@@ -1,4 +1,5 @@
 #include "exam/NameUnit.h"
+#include "platform/ui/Colours.h"
 
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/ObjectNames.h"
@@ -94,10 +95,10 @@ void TNameForm::setQuestionCountEnabled(bool enabled) {
     SpinEdit2->setEnabled(enabled);
     QPalette colors = palette();
     if (!enabled) {
-        colors.setColor(QPalette::Base, QColor(192, 192, 192));
-        colors.setColor(QPalette::Text, QColor(128, 128, 128));
-        colors.setColor(QPalette::Disabled, QPalette::Base, QColor(192, 192, 192));
-        colors.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+        colors.setColor(QPalette::Base, Colour::Silver);
+        colors.setColor(QPalette::Text, Colour::Gray);
+        colors.setColor(QPalette::Disabled, QPalette::Base, Colour::Silver);
+        colors.setColor(QPalette::Disabled, QPalette::Text, Colour::Gray);
     }
     SpinEdit2->setPalette(colors);
 }

@@ -1,4 +1,6 @@
 #include "exam/TestUnit.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Mnemonics.h"
 
 #include "core/Fields.h"
 #include "core/Rounding.h"
@@ -30,16 +32,6 @@ namespace {
 constexpr int HeaderHeight = 45;
 constexpr int ButtonBarHeight = 41;
 constexpr int DesignWidth = 724;
-
-QString withoutMnemonic(QString text) {
-    return text.remove(u'&');
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette colors = widget->palette();
-    colors.setColor(QPalette::WindowText, color);
-    widget->setPalette(colors);
-}
 
 } // namespace
 
@@ -78,9 +70,7 @@ TTestForm::TTestForm(ItemStateArray& itemState, QWidget* parent)
     CentrePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CentrePanel->setLineWidth(1);
     CentrePanel->setAutoFillBackground(true);
-    QPalette white = CentrePanel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    CentrePanel->setPalette(white);
+    SetBackground(CentrePanel, Colour::White);
     auto* centre = new QVBoxLayout(CentrePanel);
     centre->setContentsMargins(1, 1, 1, 1);
     buildWelcomePanel();
@@ -260,13 +250,13 @@ void TTestForm::buildHeader() {
     Label3 = new QLabel(HeaderBar);
     Label3->setFont(PixelFont("Verdana", 13, true));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColor(Label3, QColor(128, 128, 128));
+    SetColour(Label3, QPalette::WindowText, Colour::Gray);
 
     MarkBox = new QCheckBox(tr("&Mark this item"), HeaderBar);
     MarkBox->setGeometry(4, 24, 161, 17);
     MarkBox->setFont(PixelFont("Verdana", 13, true));
-    setTextColor(MarkBox, Qt::black);
-    MarkBox->setAccessibleName(withoutMnemonic(MarkBox->text()));
+    SetColour(MarkBox, QPalette::WindowText, Colour::Black);
+    MarkBox->setAccessibleName(WithoutMnemonic(MarkBox->text()));
 
     CorrectLabel = new OutlinedLabel(QString(), HeaderBar);
     CorrectLabel->setFont(PixelFont("Verdana", 13, true));
@@ -279,7 +269,7 @@ void TTestForm::buildHeader() {
     ReviewLabel = new QLabel(tr("Review items"), HeaderBar);
     ReviewLabel->setFont(PixelFont("Verdana", 13, true));
     ReviewLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColor(ReviewLabel, QColor(0, 0, 128));
+    SetColour(ReviewLabel, QPalette::WindowText, Colour::Navy);
     ReviewLabel->setAccessibleName(ReviewLabel->text());
 }
 
@@ -289,7 +279,7 @@ void TTestForm::buildWelcomePanel() {
 
     WelcomeLabel = new OutlinedLabel(tr("Welcome to Tarnwick"), Panel4);
     WelcomeLabel->setFont(PixelFont("Arial", 16, true, true));
-    WelcomeLabel->setColor(QColor(0, 255, 255));
+    WelcomeLabel->setColor(Colour::Aqua);
     WelcomeLabel->setShadowDepth(2);
     WelcomeLabel->setAlignment(Qt::AlignCenter);
 
@@ -306,7 +296,7 @@ void TTestForm::buildWelcomePanel() {
     SelectLabel =
         new OutlinedLabel(tr("Please select the practice exam you want to begin."), SelectPanel);
     SelectLabel->setFont(PixelFont("Arial", 16, true, true));
-    SelectLabel->setColor(QColor(0, 255, 0));
+    SelectLabel->setColor(Colour::Lime);
     SelectLabel->setShadowDepth(2);
     SelectLabel->setAlignment(Qt::AlignCenter);
 
@@ -316,7 +306,7 @@ void TTestForm::buildWelcomePanel() {
         fcShapeBtn[i] =
             new ShapeButton(QStringLiteral("&%1").arg(QLatin1Char(letters[i])), SelectPanel);
         fcShapeBtn[i]->setGeometry(0, 44, 30, 30);
-        fcShapeBtn[i]->setColor(QColor(128, 0, 128));
+        fcShapeBtn[i]->setColor(Colour::Purple);
         fcShapeBtn[i]->setRoundness(8);
         fcShapeBtn[i]->setFont(buttonFont);
         fcShapeBtn[i]->setAccessibleName(tr("Practice Exam %1").arg(QLatin1Char(letters[i])));
@@ -335,10 +325,10 @@ void TTestForm::buildWelcomePanel() {
                              Wide{&UserBtn, tr("&User Exam"), UserAct}}) {
         auto* button = new ShapeButton(wide.caption, Panel4);
         button->setGeometry(0, 168, 109, 30);
-        button->setColor(QColor(0, 0, 128));
+        button->setColor(Colour::Navy);
         button->setRoundness(8);
         button->setFont(buttonFont);
-        button->setAccessibleName(withoutMnemonic(wide.caption));
+        button->setAccessibleName(WithoutMnemonic(wide.caption));
         connect(button, &QPushButton::clicked, wide.action, &QAction::trigger);
         *wide.button = button;
     }
@@ -368,7 +358,7 @@ void TTestForm::buildButtonBar() {
         auto* button = new QPushButton(spec.caption, Panel2);
         button->setGeometry(spec.left, 8, spec.width, 29);
         button->setFont(font);
-        button->setAccessibleName(withoutMnemonic(spec.caption));
+        button->setAccessibleName(WithoutMnemonic(spec.caption));
         if (spec.handler)
             connect(button, &QPushButton::clicked, this, ErrorGuard::guarded(this, spec.handler));
         *spec.button = button;

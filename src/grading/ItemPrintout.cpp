@@ -1,17 +1,11 @@
 #include "grading/ItemPrintout.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Fonts.h"
 
 #include <QPageSize>
 #include <QWidget>
 
 namespace {
-
-QFont pointFont(const char* family, qreal points, bool bold = false, bool italic = false) {
-    QFont font(QString::fromLatin1(family));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 const QString TitleMemo = QStringLiteral("ppMemo1");
 const QString ChoicesMemo = QStringLiteral("ppMemo2");
@@ -36,7 +30,7 @@ void ItemPrintout::buildReport() {
     auto at = [margin](qreal band, qreal left, qreal top, qreal width, qreal height) {
         return QRectF(margin + left, band + top, width, height);
     };
-    const QFont text = pointFont("Arial", 10);
+    const QFont text = PointFont("Arial", 10);
 
     r.add(QStringLiteral("ppLine1"),
           R::Rule{QPointF(margin + 28.046, title + 19.315), 152.929, 0.75});
@@ -45,19 +39,19 @@ void ItemPrintout::buildReport() {
           R::Frame{at(title, 10.054, 12.965, 30.692, 8.731), Qt::white});
     r.add(QStringLiteral("ppLabel3"),
           R::Label{at(title, 11.906, 14.023, 27.517, 6.35), QStringLiteral(" Mirelle "),
-                   pointFont("Arial", 16, true, true), Qt::AlignLeft | Qt::AlignVCenter,
-                   QColor(0, 0, 128)});
+                   PointFont("Arial", 16, true, true), Qt::AlignLeft | Qt::AlignVCenter,
+                   Colour::Navy});
     // The title ends at the right of its box and grows to the left as far as the brand box,
     // where a longer one is shortened in the middle.
     const qreal titleRight = 135.467 + 45.508;
     const qreal titleLeft = 10.054 + 30.692 + 2;
     r.add(QStringLiteral("ppLabel4"),
           R::Label{at(title, titleLeft, 14.023, titleRight - titleLeft, 5.027), QString(),
-                   pointFont("Arial", 12, true), Qt::AlignRight | Qt::AlignVCenter, Qt::black,
+                   PointFont("Arial", 12, true), Qt::AlignRight | Qt::AlignVCenter, Qt::black,
                    QColor(), Qt::ElideMiddle});
     r.add(QStringLiteral("ppLabel1"),
           R::Label{at(title, 150.548, 19.844, 30.427, 4.233), QString(),
-                   pointFont("Arial", 10, true), Qt::AlignRight | Qt::AlignVCenter});
+                   PointFont("Arial", 10, true), Qt::AlignRight | Qt::AlignVCenter});
     // Its height reaches the bottom of the title block, which grows with it.
     r.add(TitleMemo, R::Memo{at(title, 12.7, 29.104, 168.275, 35.719 - 29.104), QString(), text});
 
@@ -80,7 +74,7 @@ void ItemPrintout::buildReport() {
     r.overflowNote = R::Label{at(footer - 5.5, 12.7, 0, 168.275, 4.233),
                               QStringLiteral("The text of this item continues beyond this page "
                                              "and is not printed."),
-                              pointFont("Arial", 10, true, true)};
+                              PointFont("Arial", 10, true, true)};
 }
 
 QString ItemPrintout::ChoiceLines(const ItemPage& page) {

@@ -1,4 +1,5 @@
 #include "grading/ReviewUnit.h"
+#include "platform/ui/Mnemonics.h"
 
 #include "exam/TestUnit.h"
 #include "platform/ui/ErrorGuard.h"
@@ -83,7 +84,7 @@ TReviewForm::TReviewForm(TTestForm* testForm, QWidget* parent)
     for (QPushButton* button : {BitBtn2, BitBtn1}) {
         // Return in the list goes to the selected item; it presses no button for it.
         button->setAutoDefault(false);
-        button->setAccessibleName(button->text().remove(u'&'));
+        button->setAccessibleName(WithoutMnemonic(button->text()));
     }
     BitBtn2->setEnabled(false);
     layout->addWidget(ButtonPanel);

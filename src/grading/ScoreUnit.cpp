@@ -1,4 +1,6 @@
 #include "grading/ScoreUnit.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Mnemonics.h"
 
 #include "exam/TestUnit.h"
 #include "platform/ui/AppMessageBox.h"
@@ -13,14 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-QFont pointFont(const char* family, qreal points, bool bold = false, bool italic = false) {
-    QFont font(QString::fromLatin1(family));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 // A value axis from 0, its fonts and the share of each slot a bar fills.
 void setScale(BarChartData& chart, double maximum, double step, const QFont& axisFont,
@@ -60,7 +54,7 @@ TScoreForm::TScoreForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_t
     BarChartData& total = TotalChart->data();
     setScale(total, 1000, 100, PixelFont("MS Sans Serif", 13), PixelFont("MS Sans Serif", 13), 90);
     total.titleFont = PixelFont("MS Sans Serif", 13);
-    total.titleColor = QColor(0, 0, 128);
+    total.titleColor = Colour::Navy;
     total.border = true;
     TotalChart->setAccessibleName(tr("Total score"));
 
@@ -95,7 +89,7 @@ TScoreForm::TScoreForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_t
     BitBtn3 = new QPushButton(tr("E&xit Exam"), this);
     BitBtn3->setGeometry(474, 389, 104, 30);
     for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
-        button->setAccessibleName(button->text().remove(u'&'));
+        button->setAccessibleName(WithoutMnemonic(button->text()));
     connect(BitBtn1, &QPushButton::clicked, this,
             ErrorGuard::guarded(this, &TScoreForm::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this,
@@ -129,21 +123,21 @@ void TScoreForm::buildReport() {
                   R::Rule{QPointF(27.252 + 6.35, header + 13.229), 155.046, 0.75});
     ppReport1.add(QStringLiteral("ppLabel7"),
                   R::Label{at(header, 15.346, 8.996, 27.517, 6.35), QStringLiteral(" Mirelle "),
-                           pointFont("Arial", 16, true, true), Qt::AlignLeft | Qt::AlignVCenter,
-                           QColor(0, 0, 128), Qt::white});
+                           PointFont("Arial", 16, true, true), Qt::AlignLeft | Qt::AlignVCenter,
+                           Colour::Navy, Colour::White});
     // The title line ends at the right of its 68 mm box and grows to the left as far as the
     // brand box, where a longer line is shortened.
     const qreal titleRight = 114.3 + 67.998;
     const qreal titleLeft = 14.552 + 29.104 + 2;
     ppReport1.add(QStringLiteral("ppLabel1"),
                   R::Label{at(header, titleLeft, 7.673, titleRight - titleLeft, 4.763), QString(),
-                           pointFont("Arial", 11, true), Qt::AlignRight | Qt::AlignVCenter,
+                           PointFont("Arial", 11, true), Qt::AlignRight | Qt::AlignVCenter,
                            Qt::black, QColor(), Qt::ElideMiddle});
     ppReport1.add(QStringLiteral("ppSystemVariable1"),
-                  R::DateField{at(header, 163.195, 13.97, 19.473, 4.022), pointFont("Arial", 10)});
+                  R::DateField{at(header, 163.195, 13.97, 19.473, 4.022), PointFont("Arial", 10)});
     ppReport1.add(QStringLiteral("ppLabel5"),
                   R::Label{at(header, 76.465, 22.225, 48.948, 4.763),
-                           QStringLiteral("Examination Score Report"), pointFont("Arial", 11, true),
+                           QStringLiteral("Examination Score Report"), PointFont("Arial", 11, true),
                            Qt::AlignCenter, Qt::black, Qt::white});
     ppReport1.add(QStringLiteral("ppShape1"),
                   R::Frame{at(header, 15.081, 33.338, 167.482, 34.131)});
@@ -151,19 +145,19 @@ void TScoreForm::buildReport() {
                   R::Chart{at(header, 16.404, 34.925, 165.365, 31.221), &ppTeeChart1});
     ppReport1.add(QStringLiteral("ppLabel4"),
                   R::Label{at(header, 51.329, 68.527, 96.309, 4.763), QString(),
-                           pointFont("Arial", 11, true), Qt::AlignCenter});
+                           PointFont("Arial", 11, true), Qt::AlignCenter});
     ppReport1.add(QStringLiteral("ppLine2"),
                   R::Rule{QPointF(15.081 + 6.35, header + 90.223), 167.482, 0.75});
     ppReport1.add(QStringLiteral("ppLabel3"),
                   R::Label{at(header, 16.933, 88.106, 16.404, 4.233), QStringLiteral(" Sections "),
-                           pointFont("Arial", 10, true), Qt::AlignRight | Qt::AlignVCenter,
+                           PointFont("Arial", 10, true), Qt::AlignRight | Qt::AlignVCenter,
                            Qt::black, Qt::white});
     ppReport1.add(QStringLiteral("ppTeeChart2"),
                   R::Chart{at(header, 10.054, 92.604, 177.8, 45.508), &ppTeeChart2});
     ppReport1.add(QStringLiteral("ppLine3"),
                   R::Rule{QPointF(10.054 + 6.35, footer + 1.852), 172.509, 0.75});
     ppReport1.add(QStringLiteral("ppLabel2"), R::Label{at(footer, 10.054, 2.381, 14.288, 3.969),
-                                                       QString(), pointFont("Arial", 9)});
+                                                       QString(), PointFont("Arial", 9)});
 }
 
 void TScoreForm::showFigures(const ScoreFigures& figures, const QString& titleLine) {

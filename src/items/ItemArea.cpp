@@ -1,4 +1,5 @@
 #include "items/ItemArea.h"
+#include "platform/ui/Colours.h"
 
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/RunButton.h"
@@ -34,16 +35,12 @@ ItemArea::ItemArea(QScrollArea* scrollBox) : ScrollBox1(scrollBox) {
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ScrollBox1->setWidgetResizable(false);
-    QPalette white = ScrollBox1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    ScrollBox1->setPalette(white);
-    ScrollBox1->setAutoFillBackground(true);
+    SetBackground(ScrollBox1, Colour::White);
     QFont answerFont(QStringLiteral("MS Sans Serif"), 10);
     ScrollBox1->setFont(answerFont);
 
     Content = new QWidget;
-    Content->setAutoFillBackground(true);
-    Content->setPalette(white);
+    SetBackground(Content, Colour::White);
     // The content takes the area's font: the answer font is set on the area as a whole.
     ScrollBox1->setWidget(Content);
 
@@ -53,17 +50,12 @@ ItemArea::ItemArea(QScrollArea* scrollBox) : ScrollBox1(scrollBox) {
     QText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QText->setTextFormat(Qt::PlainText);
     QText->setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
-    QPalette black = QText->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    QText->setPalette(black);
+    SetColour(QText, QPalette::WindowText, Colour::Black);
     QText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QText->setFocusPolicy(Qt::NoFocus);
 
     Shape1 = new QFrame(Content);
-    Shape1->setAutoFillBackground(true);
-    QPalette blue = Shape1->palette();
-    blue.setColor(QPalette::Window, QColor(0, 0, 255));
-    Shape1->setPalette(blue);
+    SetBackground(Shape1, Colour::Blue);
 
     ExhBtnA = new QPushButton(QObject::tr("Exhibit &1"), Content);
     ExhBtnB = new QPushButton(QObject::tr("Exhibit &2"), Content);
@@ -93,17 +85,14 @@ ItemArea::ItemArea(QScrollArea* scrollBox) : ScrollBox1(scrollBox) {
         ALabel[n]->setWordWrap(true);
         ALabel[n]->setTextFormat(Qt::PlainText);
         ALabel[n]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        ALabel[n]->setAutoFillBackground(true);
-        ALabel[n]->setPalette(white);
+        SetBackground(ALabel[n], Colour::White);
     }
     ExpText = new QLabel(Content);
     ExpText->setWordWrap(true);
     ExpText->setTextFormat(Qt::PlainText);
     ExpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ExpText->setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
-    QPalette navy = ExpText->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    ExpText->setPalette(navy);
+    SetColour(ExpText, QPalette::WindowText, Colour::Navy);
     ExpText->hide();
 
     // Tab order: the choices first, then the question and the buttons.
@@ -176,7 +165,5 @@ void ItemArea::setRadioStates(const bool states[6]) {
 }
 
 void ItemArea::setHighlight(int choice, bool keyed) {
-    QPalette colors = ALabel[choice]->palette();
-    colors.setColor(QPalette::Window, keyed ? QColor(0, 255, 255) : QColor(255, 255, 255));
-    ALabel[choice]->setPalette(colors);
+    SetColour(ALabel[choice], QPalette::Window, keyed ? Colour::Aqua : Colour::White);
 }

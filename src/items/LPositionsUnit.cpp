@@ -1,4 +1,5 @@
 #include "items/LPositionsUnit.h"
+#include "platform/ui/Colours.h"
 
 #include "core/ExamSource.h"
 #include "core/Fields.h"
@@ -182,5 +183,5 @@ void ShowItemStatus(ItemArea& area, const Table& currentExam, bool reviewing,
     const bool correct = state && state->Correct;
     correctLabel->setText(correct ? QObject::tr("Correct") : QObject::tr("Incorrect"));
     correctLabel->setAccessibleName(correctLabel->text());
-    correctLabel->setColor(correct ? QColor(0, 0, 255) : QColor(255, 0, 0));
+    correctLabel->setColor(correct ? Colour::Blue : Colour::Red);
 }

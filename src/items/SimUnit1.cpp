@@ -1,4 +1,5 @@
 #include "items/SimUnit1.h"
+#include "platform/ui/Colours.h"
 
 #include "items/SimBox.h"
 #include "platform/os/DataFolders.h"
@@ -59,10 +60,7 @@ TSimForm1::TSimForm1(QWidget* parent) : SimulationForm(parent) {
 
     DiagramPanel = new QFrame(this);
     DiagramPanel->setGeometry(0, 0, 592, 361);
-    DiagramPanel->setAutoFillBackground(true);
-    QPalette white = DiagramPanel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    DiagramPanel->setPalette(white);
+    SetBackground(DiagramPanel, Colour::White);
     Image1 = new QLabel(DiagramPanel);
     Image1->setGeometry(QRect(
         QPoint((592 - DiagramSize.width()) / 2, (361 - DiagramSize.height()) / 2), DiagramSize));

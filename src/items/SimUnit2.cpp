@@ -1,4 +1,5 @@
 #include "items/SimUnit2.h"
+#include "platform/ui/Colours.h"
 
 #include "items/SimBox.h"
 #include "platform/ui/Fonts.h"
@@ -33,19 +34,13 @@ constexpr int NetworkIdWidth = 130;
 constexpr int RowLeft = 156;
 constexpr int RowWidth = 258;
 
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(role, colour);
-    widget->setPalette(colours);
-}
-
 QLabel* label(const QString& text, QWidget* parent, const QRect& at, const QColor& colour,
               bool bold = false) {
     auto* result = new QLabel(text, parent);
     result->setFont(PixelFont("MS Sans Serif", 13, bold));
     result->setGeometry(at);
     result->setAlignment(Qt::AlignCenter);
-    setColour(result, QPalette::WindowText, colour);
+    SetColour(result, QPalette::WindowText, colour);
     return result;
 }
 
@@ -62,7 +57,6 @@ TSimForm2::TSimForm2(QWidget* parent) : SimulationForm(parent) {
     setWindowTitle(tr("Simulation"));
     setFont(PixelFont("MS Sans Serif", 13));
     setFixedSize(579, 291);
-    const QColor blue(0, 0, 255), maroon(128, 0, 0);
 
     TopPanel = new QFrame(this);
     TopPanel->setGeometry(0, 0, 579, 46);
@@ -78,20 +72,20 @@ TSimForm2::TSimForm2(QWidget* parent) : SimulationForm(parent) {
     MaskPanel = new QFrame(this);
     MaskPanel->setGeometry(0, 46, 150, 208);
     line(MaskPanel, 0, 150);
-    MaskTitle = label(tr("Subnet Masks"), MaskPanel, QRect(0, 6, 150, 18), blue);
+    MaskTitle = label(tr("Subnet Masks"), MaskPanel, QRect(0, 6, 150, 18), Colour::Blue);
     line(MaskPanel, 206, 150);
 
     NetworkPanel = new QFrame(this);
     NetworkPanel->setGeometry(150, 46, 429, 208);
     NetworkPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     NetworkPanel->setAutoFillBackground(true);
-    setColour(NetworkPanel, QPalette::Window, Qt::white);
+    SetColour(NetworkPanel, QPalette::Window, Qt::white);
     const int idLeft = RowLeft + LetterWidth;
     const int subnetsLeft = idLeft + NetworkIdWidth;
     NetworkIdTitle =
-        label(tr("Network ID"), NetworkPanel, QRect(idLeft, 4, NetworkIdWidth, 34), blue);
+        label(tr("Network ID"), NetworkPanel, QRect(idLeft, 4, NetworkIdWidth, 34), Colour::Blue);
     SubnetsTitle = label(tr("Minimum subnets required"), NetworkPanel,
-                         QRect(subnetsLeft, 4, RowLeft + RowWidth - subnetsLeft, 34), blue);
+                         QRect(subnetsLeft, 4, RowLeft + RowWidth - subnetsLeft, 34), Colour::Blue);
     SubnetsTitle->setWordWrap(true);
 
     std::array<SimBox*, 4> sources{}, targets{};
@@ -108,7 +102,7 @@ TSimForm2::TSimForm2(QWidget* parent) : SimulationForm(parent) {
         const QString letter = QString::fromLatin1(row.letter);
         const QString networkId = QString::fromLatin1(row.networkId);
         const QString subnets = QString::fromLatin1(row.minimumSubnets);
-        label(letter, Row[i], QRect(0, 0, LetterWidth, 30), maroon, true);
+        label(letter, Row[i], QRect(0, 0, LetterWidth, 30), Colour::Maroon, true);
         label(networkId, Row[i], QRect(LetterWidth, 0, NetworkIdWidth, 30), Qt::black);
         label(subnets, Row[i],
               QRect(LetterWidth + NetworkIdWidth, 0, RowWidth - LetterWidth - NetworkIdWidth, 30),

@@ -1,4 +1,5 @@
 #include "options/DisplayFonts.h"
+#include "platform/ui/Colours.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -28,11 +29,8 @@ void ApplyDisplayFont(QWidget* control, const DisplayFont& font) {
     applied.setBold(font.bold);
     applied.setItalic(font.italic);
     control->setFont(applied);
-    QPalette colors = control->palette();
-    colors.setColor(
-        QPalette::WindowText,
-        ColorOfValue(font.color, QApplication::palette(control).color(QPalette::WindowText)));
-    control->setPalette(colors);
+    SetColour(control, QPalette::WindowText,
+              ColorOfValue(font.color, QApplication::palette(control).color(QPalette::WindowText)));
 }
 
 DisplayFont DisplayFontOf(const QWidget* control) {

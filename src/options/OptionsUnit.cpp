@@ -1,4 +1,5 @@
 #include "options/OptionsUnit.h"
+#include "platform/ui/Colours.h"
 
 #include "platform/os/Programs.h"
 #include "platform/ui/ErrorGuard.h"
@@ -64,9 +65,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : Form(parent) {
     ExamplePanel->setAlignment(Qt::AlignCenter);
     ExamplePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ExamplePanel->setAutoFillBackground(true);
-    QPalette white = ExamplePanel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    ExamplePanel->setPalette(white);
+    SetBackground(ExamplePanel, Colour::White);
     ChangeFontButton = new QPushButton(tr("Change Font"), FontsGroup);
     ChangeFontButton->setGeometry(155, 82, 157, 25);
 
@@ -200,9 +199,7 @@ void TOptionsForm::refreshExample() {
     const QWidget* source = m_fonts[std::size_t(entry)];
     ExamplePanel->setText(FontList->item(entry)->text());
     ExamplePanel->setFont(source->font());
-    QPalette colors = ExamplePanel->palette();
-    colors.setColor(QPalette::WindowText, source->palette().color(QPalette::WindowText));
-    ExamplePanel->setPalette(colors);
+    SetColour(ExamplePanel, QPalette::WindowText, source->palette().color(QPalette::WindowText));
 }
 
 void TOptionsForm::ChangeFontClick() {
@@ -213,9 +210,7 @@ void TOptionsForm::ChangeFontClick() {
         if (chosen) {
             QWidget* target = m_fonts[std::size_t(entry)];
             target->setFont(chosen->font);
-            QPalette colors = target->palette();
-            colors.setColor(QPalette::WindowText, chosen->color);
-            target->setPalette(colors);
+            SetColour(target, QPalette::WindowText, chosen->color);
             emit fontChanged(entry);
         }
     }

@@ -1,4 +1,6 @@
 #include "sampler/SamplerUnit.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Mnemonics.h"
 
 #include "core/Fields.h"
 #include "core/OwnItemCheck.h"
@@ -48,10 +50,6 @@ constexpr int RowPitch = 30;
 constexpr int KeyBoxLeft = 8;
 constexpr int ChoiceEditLeft = 40;
 constexpr int ChoiceEditGap = 10;
-
-QString withoutMnemonic(QString text) {
-    return text.remove(u'&');
-}
 
 } // namespace
 
@@ -186,7 +184,7 @@ void TSamplerForm::buildToolBar() {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFixedSize(96, 39);
-        button->setAccessibleName(withoutMnemonic(actions[i]->text()));
+        button->setAccessibleName(WithoutMnemonic(actions[i]->text()));
         ToolBar1->addWidget(button);
         *buttons[i] = button;
     }
@@ -200,15 +198,12 @@ QWidget* TSamplerForm::buildEditor() {
 
     HeadPanel = new QFrame(editor);
     HeadPanel->setFixedHeight(30);
-    HeadPanel->setAutoFillBackground(true);
-    QPalette gray = HeadPanel->palette();
-    gray.setColor(QPalette::Window, QColor(128, 128, 128));
-    HeadPanel->setPalette(gray);
+    SetBackground(HeadPanel, Colour::Gray);
     auto* headLayout = new QHBoxLayout(HeadPanel);
     headLayout->setContentsMargins(8, 0, 8, 0);
     HeadLabel = new OutlinedLabel(QString(), HeadPanel);
     HeadLabel->setFont(PixelFont("Verdana", 16, true));
-    HeadLabel->setColor(QColor(0, 255, 255));
+    HeadLabel->setColor(Colour::Aqua);
     HeadLabel->setShadowColor(Qt::black);
     HeadLabel->setShadowDepth(1);
     headLayout->addWidget(HeadLabel);

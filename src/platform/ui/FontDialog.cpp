@@ -1,4 +1,5 @@
 #include "platform/ui/FontDialog.h"
+#include "platform/ui/Colours.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,9 +41,7 @@ QIcon swatch(const QColor& color) {
 
 void showSampleColour(QFontDialog& dialog, const QColor& color) {
     if (auto* sample = dialog.findChild<QLineEdit*>()) {
-        QPalette colors = sample->palette();
-        colors.setColor(QPalette::Text, color);
-        sample->setPalette(colors);
+        SetColour(sample, QPalette::Text, color);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/ShapeButton.h"
+#include "platform/ui/Colours.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,7 +24,7 @@ void ShapeButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(area, radius, radius);
 
-    QColor face = isEnabled() ? m_color : QColor(128, 128, 128);
+    QColor face = isEnabled() ? m_color : Colour::Gray;
     if (isDown())
         face = face.darker(130);
     // Highlight shading: lighter at the top, the button's colour below.
