@@ -14,7 +14,7 @@
 #include "items/SimUnit1.h"
 #include "items/SimUnit2.h"
 #include "options/OptionsUnit.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/ui/AppMessageBox.h"
 #include "sampler/Rep1Unit.h"
 #include "sampler/SamplerUnit.h"
@@ -98,7 +98,7 @@ AppForms::~AppForms() {
 std::unique_ptr<AppForms> AppForms::create() {
     try {
         return std::make_unique<AppForms>();
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         AppMessageBox::error(error.text());
     }
     return nullptr;

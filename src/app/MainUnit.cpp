@@ -4,9 +4,9 @@
 
 #include "app/AppForms.h"
 #include "exam/TestUnit.h"
+#include "platform/os/AppError.h"
 #include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
-#include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/ObjectNames.h"
@@ -80,9 +80,9 @@ TMainForm::TMainForm(QWidget* parent) : Form(parent) {
 void TMainForm::FormCreate() {
     // Elsewhere the tables of whatever folder the program was started from would be used.
     if (!ProgramFolder::makeCurrent())
-        throw StoreError(tr("The program's folder %1 cannot be opened, so its tables and "
-                            "pictures cannot be found.")
-                             .arg(QDir::toNativeSeparators(ProgramFolder::path())));
+        throw AppError(tr("The program's folder %1 cannot be opened, so its tables and "
+                          "pictures cannot be found.")
+                           .arg(QDir::toNativeSeparators(ProgramFolder::path())));
     setWindowTitle(tr("Tarnwick"));
     SamplerBtn->setEnabled(true);
     SamplerBtn->setColor(Colour::Purple);
@@ -118,7 +118,7 @@ void TMainForm::SamplerBtnClick() {
     hide();
     try {
         sampler->OpenSet();
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         // Without the set there is no sampler: the launcher comes back after the error.
         AppMessageBox::error(error.text());
         show();

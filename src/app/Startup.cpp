@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "core/UserTables.h"
+#include "platform/os/AppError.h"
 #include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
-#include "platform/store/StoreError.h"
 #include "platform/ui/AppMessageBox.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ bool prepareData() {
         DataFolders::choose(ProgramFolder::path(), DataFolders::userDataFolder());
     try {
         UserTables::prepare(layout);
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         AppMessageBox::error(error.text());
         return false;
     }

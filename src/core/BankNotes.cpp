@@ -2,8 +2,8 @@
 
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "platform/os/AppError.h"
 #include "platform/os/FileReplace.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
 #include <QDir>
@@ -65,8 +65,8 @@ void replace(const QString& replacement, const QString& path) {
     if (!FileReplace::sync(replacement, &error) ||
         !FileReplace::replace(replacement, path, &error)) {
         QFile::remove(replacement);
-        throw StoreError(QStringLiteral("%1: cannot be replaced: %2")
-                             .arg(QDir::toNativeSeparators(path), error));
+        throw AppError(QStringLiteral("%1: cannot be replaced: %2")
+                           .arg(QDir::toNativeSeparators(path), error));
     }
 }
 

@@ -11,13 +11,13 @@ namespace BankNotes {
 // of the bank's content; a bank without one is of version 0.
 inline const QString VersionName = QStringLiteral("bank_version");
 
-// The version kept in the bank file at `path`. Throws StoreError.
+// The version kept in the bank file at `path`. Throws AppError.
 int version(const QString& path);
 
 // Gives every record of the bank `intoBank` whose Q_ID the bank `fromBank` has that record's
 // note, in place of its own (an empty note too: the candidate may have cleared it). Records
 // whose Q_ID `fromBank` lacks keep theirs. Returns how many non-empty notes went over. Throws
-// StoreError; `fromBank` is only read.
+// AppError; `fromBank` is only read.
 int carryOver(const QString& fromBank, const QString& intoBank);
 
 // Syncs the complete new bank `replacement`, written beside `path`, and renames it over `path`

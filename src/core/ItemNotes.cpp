@@ -1,7 +1,7 @@
 #include "core/ItemNotes.h"
 
 #include "core/Fields.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 
 void SaveItemNote(Table& currentExam, Table& questionBank, const QString& note) {
@@ -15,7 +15,7 @@ void SaveItemNote(Table& currentExam, Table& questionBank, const QString& note) 
         questionBank.edit();
         questionBank.setText(Field::UMemo, note);
         questionBank.post();
-    } catch (const StoreError&) {
+    } catch (const AppError&) {
         if (questionBank.isOpen() && questionBank.state() != Table::State::Browse)
             questionBank.cancel();
         throw;

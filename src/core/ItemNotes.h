@@ -8,7 +8,7 @@ class Table;
 // bank record the item was copied from (the one numbered by its Q_OR_NUMBER), so that later
 // exams of that item show it again.
 
-// Stores `note` on the current record of the exam, then on its bank record. Raises StoreError
+// Stores `note` on the current record of the exam, then on its bank record. Raises AppError
 // when a step fails: a failed exam step stores nothing; a failed bank step leaves the note in
 // the exam record and the bank record unedited, so the bank's next move writes nothing half
 // done.

@@ -1,6 +1,6 @@
 #include "core/OptionsStore.h"
 
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,9 +133,9 @@ void write(const OptionValues& options) {
     if (inFile) {
         const QString folder = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(folder))
-            throw StoreError(QObject::tr("The settings cannot be saved: the folder %1 cannot be "
-                                         "created.")
-                                 .arg(QDir::toNativeSeparators(folder)));
+            throw AppError(QObject::tr("The settings cannot be saved: the folder %1 cannot be "
+                                       "created.")
+                               .arg(QDir::toNativeSeparators(folder)));
     }
     const std::unique_ptr<QSettings> store = openStore();
     store->beginGroup(Section);
@@ -167,7 +167,7 @@ void write(const OptionValues& options) {
     if (store->status() != QSettings::NoError) {
         const QString where =
             inFile ? QDir::toNativeSeparators(file) : QStringLiteral("HKEY_CURRENT_USER\\Tarnwick");
-        throw StoreError(
+        throw AppError(
             QObject::tr("The settings cannot be saved in %1: %2.")
                 .arg(where, inFile ? writeFailureReason(file) : QObject::tr("Access denied")));
     }

@@ -20,7 +20,7 @@ void setPathForTesting(const QString& file);
 // as it stands. `defaultCalcPath` is what CalcPath holds when the store has none.
 OptionValues read(const QString& defaultCalcPath);
 
-// Writes all twenty values as text. A store that cannot be written raises StoreError with
+// Writes all twenty values as text. A store that cannot be written raises AppError with
 // the reason; the values in memory are not touched.
 void write(const OptionValues& options);
 

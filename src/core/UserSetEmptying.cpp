@@ -1,6 +1,6 @@
 #include "core/UserSetEmptying.h"
 
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 
 void EmptyUserSet(Table& userSet) {
@@ -9,12 +9,12 @@ void EmptyUserSet(Table& userSet) {
     try {
         userSet.open();
         userSet.emptyTable();
-    } catch (const StoreError&) {
+    } catch (const AppError&) {
         if (!userSet.isOpen()) {
             userSet.setExclusive(false);
             try {
                 userSet.open();
-            } catch (const StoreError&) {
+            } catch (const AppError&) {
                 // The first error is the one to tell.
             }
         }

@@ -2,8 +2,8 @@
 
 #include "core/BankNotes.h"
 #include "core/Tables.h"
+#include "platform/os/AppError.h"
 #include "platform/store/PresenceLock.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
 #include <QCoreApplication>
@@ -30,17 +30,17 @@ void makeFolder(const QString& folder) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (error)
-        throw StoreError(tr("The folder %1 for your tables cannot be created: %2.")
-                             .arg(shown(folder), QString::fromStdString(error.message())));
+        throw AppError(tr("The folder %1 for your tables cannot be created: %2.")
+                           .arg(shown(folder), QString::fromStdString(error.message())));
     if (!QFileInfo(folder).isDir())
-        throw StoreError(tr("The folder %1 for your tables cannot be created: a file of that "
-                            "name is in the way.")
-                             .arg(shown(folder)));
+        throw AppError(tr("The folder %1 for your tables cannot be created: a file of that "
+                          "name is in the way.")
+                           .arg(shown(folder)));
     // Access rights alone do not tell (a read-only mount, a full disk): try it.
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
-        throw StoreError(tr("The folder %1 for your tables cannot be written: %2.")
-                             .arg(shown(folder), probe.errorString()));
+        throw AppError(tr("The folder %1 for your tables cannot be written: %2.")
+                           .arg(shown(folder), probe.errorString()));
 }
 
 // The new bank is written beside the old one and renamed over it once it is complete, so that
@@ -51,7 +51,7 @@ QString copyBeside(const QString& shipped, const QString& bank) {
     QFile::remove(temporary + QStringLiteral("-journal"));
     QFile source(shipped);
     if (!source.copy(temporary))
-        throw StoreError(
+        throw AppError(
             tr("The question bank %1 cannot be copied into %2: %3.")
                 .arg(shown(shipped), shown(QFileInfo(bank).absolutePath()), source.errorString()));
     // The shipped file belongs to the system and may be read-only; the copy is the candidate's.
@@ -84,9 +84,9 @@ BankStep prepare(const DataFolders::Layout& layout) {
     BankStep step = BankStep::None;
     if (!QFileInfo::exists(bank)) {
         if (!QFileInfo::exists(shipped))
-            throw StoreError(tr("The question bank %1 that comes with the program is missing, so "
-                                "there is no bank to copy into %2.")
-                                 .arg(shown(shipped), shown(layout.tables)));
+            throw AppError(tr("The question bank %1 that comes with the program is missing, so "
+                              "there is no bank to copy into %2.")
+                               .arg(shown(shipped), shown(layout.tables)));
         BankNotes::replace(copyBeside(shipped, bank), bank);
         step = BankStep::Copied;
     } else if (QFileInfo::exists(shipped)) {
@@ -99,12 +99,12 @@ BankStep prepare(const DataFolders::Layout& layout) {
                 temporary = copyBeside(shipped, bank);
                 BankNotes::carryOver(bank, temporary);
             }
-        } catch (const StoreError& error) {
+        } catch (const AppError& error) {
             if (!temporary.isEmpty())
                 QFile::remove(temporary);
-            throw StoreError(tr("The question bank %1 could not be brought up to the version that "
-                                "comes with the program; it was left as it is. %2")
-                                 .arg(shown(bank), error.text()));
+            throw AppError(tr("The question bank %1 could not be brought up to the version that "
+                              "comes with the program; it was left as it is. %2")
+                               .arg(shown(bank), error.text()));
         }
         if (!temporary.isEmpty()) {
             BankNotes::replace(temporary, bank);

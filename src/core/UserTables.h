@@ -19,7 +19,7 @@ enum class BankStep { None, Copied, Upgraded };
 // be writable, given a copy of the shipped bank when it has none, and its bank rebuilt from
 // the shipped one, notes kept, when the shipped one is of a higher version; the current exam
 // and the user set are created empty when missing and are never touched otherwise. Nothing
-// to do in portable mode. Throws StoreError naming the folder or file and the reason.
+// to do in portable mode. Throws AppError naming the folder or file and the reason.
 BankStep prepare(const DataFolders::Layout& layout);
 
 } // namespace UserTables

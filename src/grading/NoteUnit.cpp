@@ -2,7 +2,7 @@
 
 #include "core/Fields.h"
 #include "core/ItemNotes.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
@@ -102,7 +102,7 @@ void TNoteForm::finishNote() {
         const QString note = DBMemo1->toPlainText();
         try {
             SaveButtonClick();
-        } catch (const StoreError& error) {
+        } catch (const AppError& error) {
             // The window closes with the exam: the candidate keeps the text another way.
             QGuiApplication::clipboard()->setText(note);
             AppMessageBox::error(tr("Your note on %1 could not be saved: %2\rIts text has been "
@@ -117,8 +117,8 @@ void TNoteForm::finishNote() {
 Table& TNoteForm::noteRecord() const {
     Table& exam = *m_exam;
     if (!exam.isOpen() || exam.recNo() != m_recNo)
-        throw StoreError(tr("The exam no longer shows the item of this note, so the note "
-                            "cannot be saved."));
+        throw AppError(tr("The exam no longer shows the item of this note, so the note "
+                          "cannot be saved."));
     return exam;
 }
 

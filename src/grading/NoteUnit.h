@@ -45,7 +45,7 @@ private:
     void loadNote();
     void setUnsaved(bool unsaved);
     bool unsaved() const;
-    // The exam record of the item the window was opened for; raises StoreError when the
+    // The exam record of the item the window was opened for; raises AppError when the
     // exam no longer shows it.
     Table& noteRecord() const;
 

@@ -2,8 +2,8 @@
 #include "platform/ui/Colours.h"
 
 #include "items/SimBox.h"
+#include "platform/os/AppError.h"
 #include "platform/os/DataFolders.h"
-#include "platform/store/StoreError.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/PictureFile.h"
@@ -73,7 +73,7 @@ TSimForm1::TSimForm1(QWidget* parent) : SimulationForm(parent) {
     try {
         Image1->setPixmap(QPixmap::fromImage(
             PictureFile::load(QDir(DataFolders::picturesFolder()).filePath(DiagramFile))));
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         // The boxes still work without their background; say what is missing in its place.
         Image1->setText(QString(error.text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     }

@@ -36,7 +36,7 @@ public:
     // The about box of the Help menu; set once by the program.
     void setAboutBox(Form* about) { m_about = about; }
     // The opening, before the window is shown: the section list filled, the set opened on
-    // its first item, the question tab in front. Raises StoreError when the set cannot be
+    // its first item, the question tab in front. Raises AppError when the set cannot be
     // opened.
     void OpenSet();
 

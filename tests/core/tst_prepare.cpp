@@ -2,7 +2,7 @@
 #include "core/Fields.h"
 #include "core/PrepareUnit.h"
 #include "core/Tables.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 #include "support/TestBank.h"
 
@@ -208,7 +208,7 @@ private slots:
         filterBank(QStringLiteral("Q_EXAM_N=3"));
         m_exam->setFilePath(m_dir.filePath(QStringLiteral("absent.DAT")));
         RecordingProgress progress;
-        QVERIFY_THROWS_EXCEPTION(StoreError, PrepareExamSet(*m_bank, *m_exam, &progress));
+        QVERIFY_THROWS_EXCEPTION(AppError, PrepareExamSet(*m_bank, *m_exam, &progress));
         QCOMPARE(progress.ended, 1);
     }
 

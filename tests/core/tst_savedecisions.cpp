@@ -6,7 +6,7 @@
 #include "core/PrepareUnit.h"
 #include "core/Tables.h"
 #include "core/UserSetEmptying.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 #include "support/ErrorOf.h"
 #include "support/TestBank.h"

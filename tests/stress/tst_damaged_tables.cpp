@@ -10,7 +10,7 @@
 #include "core/PrepareUnit.h"
 #include "core/Tables.h"
 #include "exam/TestUnit.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 #include "stress/DamagedCopy.h"
 #include "support/ExamWindow.h"
@@ -150,7 +150,7 @@ Result throughTableLayer(const Fixture& good, const QString& folder, const QStri
         opened = true;
         records = readAll(table);
         table.close();
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         if (!error.text().contains(shownPath(folder, file)))
             return failed(QStringLiteral("the error does not name the file: ") + error.text());
         // A record that cannot be read leaves the table open, as any failed read does; a

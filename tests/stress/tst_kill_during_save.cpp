@@ -7,8 +7,8 @@
 
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Sqlite.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 #include "support/TestBank.h"
 
@@ -46,7 +46,7 @@ QString integrityProblem(const QString& folder, const QString& file) {
     try {
         table.open();
         table.close();
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         return error.text();
     }
     SqliteConnection db;

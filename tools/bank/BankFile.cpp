@@ -4,8 +4,8 @@
 #include "core/Fields.h"
 #include "core/Tables.h"
 #include "core/UserTables.h"
+#include "platform/os/AppError.h"
 #include "platform/os/FileReplace.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
 #include <QDir>
@@ -74,10 +74,9 @@ void writeTemporary(const QVector<BankItem>& items, const QString& path, const Q
     removeTemporary(temporary); // left by a build that was killed
     try {
         writeTable(items, temporary, version);
-    } catch (const StoreError& error) {
-        throw StoreError(
-            QStringLiteral("%1 was not replaced: the new bank could not be written. %2")
-                .arg(QDir::toNativeSeparators(path), error.text()));
+    } catch (const AppError& error) {
+        throw AppError(QStringLiteral("%1 was not replaced: the new bank could not be written. %2")
+                           .arg(QDir::toNativeSeparators(path), error.text()));
     }
 }
 
@@ -144,10 +143,10 @@ QVector<BankItem> read(const QString& path) {
     return readItems(path, Tables::questionBank(), [](const Table& bank, const QString& origin) {
         const qint64 id = bank.integer(Field::QId);
         if (bank.recNo() != id)
-            throw StoreError(QStringLiteral("%1: Q_ID %2 is record number %3; they must be equal")
-                                 .arg(origin)
-                                 .arg(id)
-                                 .arg(bank.recNo()));
+            throw AppError(QStringLiteral("%1: Q_ID %2 is record number %3; they must be equal")
+                               .arg(origin)
+                               .arg(id)
+                               .arg(bank.recNo()));
         return id;
     });
 }
@@ -171,8 +170,8 @@ BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNote
     if (oldNotes == OldNotes::CarryOver && QFileInfo::exists(path)) {
         try {
             old = readBank(path);
-        } catch (const StoreError& error) {
-            throw StoreError(
+        } catch (const AppError& error) {
+            throw AppError(
                 QStringLiteral("%1: the existing bank cannot be read, so the candidate's notes in "
                                "it cannot be carried over; it was left as it is. %2 To replace it "
                                "and lose its notes, build with --discard-notes.")
@@ -216,7 +215,7 @@ QVector<BankItem> readBankOrExam(const QString& path) {
         return readCurrentExam(path);
     if (bank)
         return read(path);
-    throw StoreError(
+    throw AppError(
         QStringLiteral("The table file %1 is neither a question bank nor a current exam.")
             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }

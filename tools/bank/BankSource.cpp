@@ -1,6 +1,6 @@
 #include "bank/BankSource.h"
 
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,7 +31,7 @@ const QStringList knownKeys = {"Q_ID", "Q_EXAM_N", "Q_SECT", "Q_TYPE", "Q_TEXT",
 
 // A refusal names the file and the item's position, and the item's Q_ID once it is read.
 [[noreturn]] void refuse(const QString& where, const QString& what) {
-    throw StoreError(where + QStringLiteral(": ") + what);
+    throw AppError(where + QStringLiteral(": ") + what);
 }
 
 // The tables keep texts as UTF-16 and hand them on as UTF-8: an escaped half of a surrogate
@@ -121,12 +121,12 @@ QVector<BankItem> parse(const QByteArray& json, const QString& origin) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw StoreError(QStringLiteral("%1: not valid JSON at offset %2: %3")
-                             .arg(origin)
-                             .arg(error.offset)
-                             .arg(error.errorString()));
+        throw AppError(QStringLiteral("%1: not valid JSON at offset %2: %3")
+                           .arg(origin)
+                           .arg(error.offset)
+                           .arg(error.errorString()));
     if (!document.isObject() || !document.object().value(QStringLiteral("items")).isArray())
-        throw StoreError(
+        throw AppError(
             QStringLiteral("%1: the file must hold an object with an \"items\" list").arg(origin));
     const QJsonArray list = document.object().value(QStringLiteral("items")).toArray();
     QVector<BankItem> items;
@@ -187,7 +187,7 @@ QVector<BankItem> read(const QString& path) {
             if (name != VersionFile)
                 files.append(folder.filePath(name));
         if (files.isEmpty())
-            throw StoreError(QStringLiteral("%1: the folder holds no .json file").arg(path));
+            throw AppError(QStringLiteral("%1: the folder holds no .json file").arg(path));
     } else {
         files.append(path);
     }
@@ -195,7 +195,7 @@ QVector<BankItem> read(const QString& path) {
     for (const QString& file : files) {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            throw StoreError(QStringLiteral("%1: cannot be read: %2").arg(file, in.errorString()));
+            throw AppError(QStringLiteral("%1: cannot be read: %2").arg(file, in.errorString()));
         items += parse(in.readAll(), QFileInfo(file).fileName());
     }
     return items;
@@ -208,13 +208,13 @@ BankVersion readVersion(const QString& path) {
         return result;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("%1: cannot be read: %2").arg(file, in.errorString()));
+        throw AppError(QStringLiteral("%1: cannot be read: %2").arg(file, in.errorString()));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &error);
     const QJsonValue version = document.object().value(QStringLiteral("version"));
     if (error.error != QJsonParseError::NoError || !version.isDouble() ||
         version.toDouble() != double(version.toInt()) || version.toInt() < 1)
-        throw StoreError(
+        throw AppError(
             QStringLiteral("%1: must hold {\"version\": a whole number from 1, \"content\": "
                            "the content hash}")
                 .arg(file));

@@ -37,12 +37,12 @@ namespace BankSource {
 // The version file of a source folder; not a file of items.
 inline const QString VersionFile = QStringLiteral("version.json");
 
-// Reads a .json file, or every .json file of a folder in name order. Throws StoreError
+// Reads a .json file, or every .json file of a folder in name order. Throws AppError
 // naming the file and the item on a malformed source.
 QVector<BankItem> read(const QString& path);
 QVector<BankItem> parse(const QByteArray& json, const QString& origin);
 // The version of the source at `path`: its version.json if it is a folder that has one, else 0.
-// Throws StoreError on a malformed version file.
+// Throws AppError on a malformed version file.
 BankVersion readVersion(const QString& path);
 // A fingerprint of the items' canonical text (SHA-256, hex): what the version is compared with.
 QString contentHash(const QVector<BankItem>& items);

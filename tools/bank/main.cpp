@@ -3,7 +3,7 @@
 #include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,7 +67,7 @@ int run(const QStringList& args) {
         if (args.size() >= 3) {
             QFile out(args[2]);
             if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-                throw StoreError(QStringLiteral("%1: cannot be written").arg(args[2]));
+                throw AppError(QStringLiteral("%1: cannot be written").arg(args[2]));
         } else {
             std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
         }
@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     try {
         return run(app.arguments().mid(1));
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "platform/store/FilterExpression.h"
 
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -19,7 +19,7 @@ FilterExpression FilterExpression::parse(const QString& expression) {
         R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*(<>|<=|>=|=|<|>)\s*([+-]?[0-9]{1,18})\s*$)"));
     const QRegularExpressionMatch match = pattern.match(expression);
     if (!match.hasMatch())
-        throw StoreError(invalidFilterText(expression));
+        throw AppError(invalidFilterText(expression));
 
     FilterExpression result;
     result.m_field = match.captured(1).toUpper();
@@ -39,7 +39,7 @@ FilterExpression FilterExpression::parse(const QString& expression) {
     bool ok = false;
     result.m_value = match.captured(3).toLongLong(&ok);
     if (!ok)
-        throw StoreError(invalidFilterText(expression));
+        throw AppError(invalidFilterText(expression));
     return result;
 }
 

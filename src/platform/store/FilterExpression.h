@@ -8,7 +8,7 @@ class FilterExpression {
 public:
     enum class Op { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
 
-    // Throws StoreError quoting the expression when it is not of that form.
+    // Throws AppError quoting the expression when it is not of that form.
     static FilterExpression parse(const QString& expression);
 
     const QString& field() const { return m_field; }

@@ -1,7 +1,7 @@
 #include "platform/store/RecordCopy.h"
 
+#include "platform/os/AppError.h"
 #include "platform/store/Sqlite.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -96,9 +96,9 @@ RecordCopy::~RecordCopy() {
 void RecordCopy::append(qint64 sourceKey) {
     const int index = m_source.visibleIndexOfKey(sourceKey);
     if (index < 0)
-        throw StoreError(QCoreApplication::translate("Store", "The table file %1 has no item %2.")
-                             .arg(QDir::toNativeSeparators(m_source.filePath()))
-                             .arg(sourceKey));
+        throw AppError(QCoreApplication::translate("Store", "The table file %1 has no item %2.")
+                           .arg(QDir::toNativeSeparators(m_source.filePath()))
+                           .arg(sourceKey));
     m_select->reset();
     m_select->bind(1, QVariant(m_source.m_rows[std::size_t(m_source.m_visible[index])].rowId));
     int rc = m_select->step();

@@ -27,7 +27,7 @@ public:
     RecordCopy& operator=(const RecordCopy&) = delete;
 
     // Appends a copy of the source record whose order field holds the key; a key that no
-    // visible source record holds raises StoreError.
+    // visible source record holds raises AppError.
     void append(qint64 sourceKey);
     // Commits the appends; the target is then on its first record.
     void commit();

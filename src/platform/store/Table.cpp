@@ -1,7 +1,7 @@
 #include "platform/store/Table.h"
 
+#include "platform/os/AppError.h"
 #include "platform/os/FileReplace.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/TableKey.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -116,7 +116,7 @@ void Table::fail(int rc, const QString& doing) const {
     }
     if (!doing.isEmpty())
         text += QLatin1Char(' ') + doing;
-    throw StoreError(text);
+    throw AppError(text);
 }
 
 bool Table::onReadOnlyStorage() const {
@@ -126,7 +126,7 @@ bool Table::onReadOnlyStorage() const {
 
 void Table::requireOpen() const {
     if (!isOpen())
-        throw StoreError(tr("The table file %1 is not open.").arg(displayPath(filePath())));
+        throw AppError(tr("The table file %1 is not open.").arg(displayPath(filePath())));
 }
 
 void Table::exec(const QByteArray& sql) {
@@ -139,13 +139,12 @@ void Table::exec(const QByteArray& sql) {
 void Table::createFile(const QString& path, const TableDefinition& definition,
                        const QString& password) {
     if (QFileInfo::exists(path))
-        throw StoreError(QCoreApplication::translate("Store", "The table file %1 already exists.")
-                             .arg(displayPath(path)));
+        throw AppError(QCoreApplication::translate("Store", "The table file %1 already exists.")
+                           .arg(displayPath(path)));
     SqliteConnection connection;
     if (connection.open(path, true) != SQLITE_OK || connection.keyTable(password) != SQLITE_OK)
-        throw StoreError(
-            QCoreApplication::translate("Store", "The table file %1 cannot be created.")
-                .arg(displayPath(path)));
+        throw AppError(QCoreApplication::translate("Store", "The table file %1 cannot be created.")
+                           .arg(displayPath(path)));
 
     QByteArray columns;
     if (definition.autoIncrementKey)
@@ -174,7 +173,7 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
             const QString detail = connection.lastMessage();
             connection.close();
             QFile::remove(path);
-            throw StoreError(
+            throw AppError(
                 QCoreApplication::translate("Store", "The table file %1 cannot be created: %2.")
                     .arg(displayPath(path), detail));
         }
@@ -208,10 +207,10 @@ void Table::openConnection() {
     const QFileInfo info(m_path);
     m_resolvedPath = info.absoluteFilePath();
     if (info.isDir())
-        throw StoreError(tr("The table file %1 cannot be opened: it is a folder, not a file.")
-                             .arg(displayPath(m_resolvedPath)));
+        throw AppError(tr("The table file %1 cannot be opened: it is a folder, not a file.")
+                           .arg(displayPath(m_resolvedPath)));
     if (!info.exists())
-        throw StoreError(tr("The table file %1 does not exist.").arg(displayPath(m_resolvedPath)));
+        throw AppError(tr("The table file %1 does not exist.").arg(displayPath(m_resolvedPath)));
     auto presence = std::make_unique<PresenceLock>(m_resolvedPath);
     if (!presence->acquire(m_exclusive ? PresenceLock::Kind::Alone : PresenceLock::Kind::Shared,
                            m_definition.lockRetry))
@@ -255,8 +254,8 @@ void Table::openConnection() {
 void Table::failConversion(const QString& temporary, const QString& reason) const {
     if (!temporary.isEmpty())
         QFile::remove(temporary);
-    throw StoreError(tr("The table file %1 is in an older format and could not be converted: %2.")
-                         .arg(displayPath(m_resolvedPath), reason));
+    throw AppError(tr("The table file %1 is in an older format and could not be converted: %2.")
+                       .arg(displayPath(m_resolvedPath), reason));
 }
 
 void Table::convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password) {
@@ -388,8 +387,8 @@ void Table::checkSchema() {
         fail(SQLITE_NOTADB);
     for (const FieldDefinition& field : m_definition.fields) {
         if (!m_columnOf.contains(field.name.toUpper()))
-            throw StoreError(tr("The table file %1 lacks the field %2.")
-                                 .arg(displayPath(m_resolvedPath), field.name));
+            throw AppError(tr("The table file %1 lacks the field %2.")
+                               .arg(displayPath(m_resolvedPath), field.name));
     }
     m_orderColumn = m_definition.orderField.isEmpty()
                         ? -1
@@ -447,8 +446,8 @@ void Table::openEmptied() {
 void Table::finishOpening(bool listRecords) {
     try {
         if (m_filtered && m_filter && !m_columnOf.contains(m_filter->field()))
-            throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
-                                 .arg(m_filterText, displayPath(m_resolvedPath)));
+            throw AppError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
+                               .arg(m_filterText, displayPath(m_resolvedPath)));
         if (listRecords) {
             loadRows();
         } else {
@@ -507,7 +506,7 @@ void Table::close() {
     if (m_transactionDepth > 0) {
         try {
             exec("ROLLBACK");
-        } catch (const StoreError&) {
+        } catch (const AppError&) {
         }
         m_transactionDepth = 0;
     }
@@ -525,13 +524,13 @@ void Table::setFilter(const QString& expression) {
     if (!expression.trimmed().isEmpty()) {
         try {
             parsed = FilterExpression::parse(expression);
-        } catch (const StoreError& error) {
-            throw StoreError(error.text() + QLatin1Char(' ') +
-                             tr("Table file: %1.").arg(displayPath(filePath())));
+        } catch (const AppError& error) {
+            throw AppError(error.text() + QLatin1Char(' ') +
+                           tr("Table file: %1.").arg(displayPath(filePath())));
         }
         if (isOpen() && !m_columnOf.contains(parsed->field()))
-            throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
-                                 .arg(expression, displayPath(filePath())));
+            throw AppError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
+                               .arg(expression, displayPath(filePath())));
     }
     m_filterText = expression;
     m_filter = parsed;
@@ -543,8 +542,8 @@ void Table::setFiltered(bool filtered) {
     if (filtered == m_filtered)
         return;
     if (filtered && isOpen() && m_filter && !m_columnOf.contains(m_filter->field()))
-        throw StoreError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
-                             .arg(m_filterText, displayPath(filePath())));
+        throw AppError(tr("The filter \"%1\" names a field that the table file %2 lacks.")
+                           .arg(m_filterText, displayPath(filePath())));
     m_filtered = filtered;
     if (isOpen())
         applyFilter();
@@ -614,9 +613,9 @@ void Table::moveToIndex(int index) {
     requireOpen();
     endEditForMove();
     if (index < 0 || index >= int(m_visible.size()))
-        throw StoreError(tr("The table file %1 has no record at position %2.")
-                             .arg(displayPath(filePath()))
-                             .arg(index + 1));
+        throw AppError(tr("The table file %1 has no record at position %2.")
+                           .arg(displayPath(filePath()))
+                           .arg(index + 1));
     m_eof = m_bof = false;
     moveTo(index);
 }
@@ -707,9 +706,9 @@ void Table::setRecNo(int recNo) {
     const int index =
         (recNo >= 1 && recNo <= int(m_rows.size())) ? visibleIndexOfPosition(recNo - 1) : -1;
     if (index < 0)
-        throw StoreError(tr("The table file %1 has no record number %2.")
-                             .arg(displayPath(filePath()))
-                             .arg(recNo));
+        throw AppError(tr("The table file %1 has no record number %2.")
+                           .arg(displayPath(filePath()))
+                           .arg(recNo));
     m_eof = m_bof = false;
     moveTo(index);
 }
@@ -806,7 +805,7 @@ const QVector<QVariant>& Table::currentValues() const {
 int Table::columnOf(const QString& name) const {
     const auto it = m_columnOf.constFind(name.toUpper());
     if (it == m_columnOf.cend())
-        throw StoreError(
+        throw AppError(
             tr("The table file %1 lacks the field %2.").arg(displayPath(filePath()), name));
     return *it;
 }
@@ -849,7 +848,7 @@ bool Table::boolean(const QString& name) const {
 
 void Table::setValueAt(int column, const QVariant& value) {
     if (m_state != State::Edit && m_state != State::Insert)
-        throw StoreError(tr("The table file %1 is not being edited.").arg(displayPath(filePath())));
+        throw AppError(tr("The table file %1 is not being edited.").arg(displayPath(filePath())));
     m_buffer[column] = value;
     m_modified = true;
     emit dataChanged(m_columns[column]);
@@ -968,9 +967,9 @@ void Table::post() {
             fail(rc);
         // Reported, not taken for a save: the candidate's change would be gone without a word.
         if (sqlite3_changes(m_connection->handle()) == 0)
-            throw StoreError(tr("The table file %1 no longer holds this record: another copy of "
-                                "the program has deleted it.")
-                                 .arg(displayPath(filePath())));
+            throw AppError(tr("The table file %1 no longer holds this record: another copy of "
+                              "the program has deleted it.")
+                               .arg(displayPath(filePath())));
         const QVector<QVariant> before = currentValues();
         const bool moved = orderKeyOf(m_editRowId, before) != orderKeyOf(m_editRowId, m_buffer) ||
                            passesFilter(before) != passesFilter(m_buffer);

@@ -1,6 +1,6 @@
 #include "platform/ui/ErrorGuard.h"
 
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/ui/AppMessageBox.h"
 
 namespace ErrorGuard {
@@ -8,7 +8,7 @@ namespace ErrorGuard {
 void run(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const StoreError& error) {
+    } catch (const AppError& error) {
         AppMessageBox::error(error.text());
     } catch (const std::exception& error) {
         AppMessageBox::error(QString::fromLocal8Bit(error.what()));

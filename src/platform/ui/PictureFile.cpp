@@ -1,6 +1,6 @@
 #include "platform/ui/PictureFile.h"
 
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,25 +68,25 @@ QImage load(const QString& fileName) {
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     const Kind* kind = kindOf(info.suffix());
     if (!kind)
-        throw StoreError(tr("Unknown picture file extension (.%1)").arg(info.suffix()) +
-                         QLatin1Char('\r') + shown);
+        throw AppError(tr("Unknown picture file extension (.%1)").arg(info.suffix()) +
+                       QLatin1Char('\r') + shown);
 
     QFile file(info.absoluteFilePath());
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw StoreError(tr("Cannot open file %1").arg(shown));
+        throw AppError(tr("Cannot open file %1").arg(shown));
 
     // The extension decides the kind, whatever the content looks like.
     QImageReader reader(&file, kind->format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maxPixels())
-        throw StoreError(tr("The picture is too large to be shown (%1 x %2 pixels).")
-                             .arg(size.width())
-                             .arg(size.height()) +
-                         QLatin1Char('\r') + shown);
+        throw AppError(tr("The picture is too large to be shown (%1 x %2 pixels).")
+                           .arg(size.width())
+                           .arg(size.height()) +
+                       QLatin1Char('\r') + shown);
     const QImage image = reader.read();
     if (image.isNull())
-        throw StoreError(tr(kind->invalid) + QLatin1Char('\r') + shown);
+        throw AppError(tr(kind->invalid) + QLatin1Char('\r') + shown);
     return image;
 }
 

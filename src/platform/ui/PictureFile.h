@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Reads the picture files that items name. The kind of a picture follows its file name's
-// extension, in any letter case. A file that cannot be shown raises StoreError with the text
+// extension, in any letter case. A file that cannot be shown raises AppError with the text
 // the candidate reads, which names the file; nothing is half loaded.
 namespace PictureFile {
 

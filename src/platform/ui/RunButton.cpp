@@ -1,7 +1,7 @@
 #include "platform/ui/RunButton.h"
 
+#include "platform/os/AppError.h"
 #include "platform/os/Programs.h"
-#include "platform/store/StoreError.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include <QFileIconProvider>
@@ -20,9 +20,9 @@ RunButton::RunButton(QWidget* parent) : QToolButton(parent) {
 
 void RunButton::setCommandLine(const QString& path) {
     if (!Programs::IsExecutableFile(path))
-        throw StoreError(path + tr(" is not an executable file."));
+        throw AppError(path + tr(" is not an executable file."));
     if (!QFileInfo::exists(path))
-        throw StoreError(tr("The file: ") + path + tr(" cannot be found."));
+        throw AppError(tr("The file: ") + path + tr(" cannot be found."));
     m_commandLine = path;
     setIcon(iconOf(path));
 }
@@ -30,8 +30,8 @@ void RunButton::setCommandLine(const QString& path) {
 void RunButton::run() {
     const int error = Programs::StartDetached(m_commandLine);
     if (error != 0)
-        throw StoreError(tr("Error executing program. Error Code:; ") +
-                         QString::number(error & 0xFFFF));
+        throw AppError(tr("Error executing program. Error Code:; ") +
+                       QString::number(error & 0xFFFF));
 }
 
 QIcon RunButton::iconOf(const QString& program) {

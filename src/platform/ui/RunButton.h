@@ -12,7 +12,7 @@ public:
     explicit RunButton(QWidget* parent = nullptr);
 
     QString CommandLine() const { return m_commandLine; }
-    // Accepts only an executable file that exists; otherwise raises StoreError with the
+    // Accepts only an executable file that exists; otherwise raises AppError with the
     // message the user reads, and the button keeps its program and picture.
     void setCommandLine(const QString& path);
 
@@ -21,7 +21,7 @@ public:
     // The program's own icon: the desktop's icon for it, else the calculator picture.
     static QIcon iconOf(const QString& program);
 
-    // Starts the program; a program that cannot start raises StoreError with the system's
+    // Starts the program; a program that cannot start raises AppError with the system's
     // error number.
     void run();
 

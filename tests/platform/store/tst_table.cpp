@@ -1,10 +1,10 @@
 #include "bank/BankFile.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "platform/os/AppError.h"
 #include "platform/store/PresenceLock.h"
 #include "platform/store/RecordCopy.h"
 #include "platform/store/Sqlite.h"
-#include "platform/store/StoreError.h"
 #include "platform/store/Table.h"
 #include "platform/store/TableKey.h"
 #include "support/ErrorOf.h"
@@ -276,7 +276,7 @@ private slots:
         {
             RecordCopy copy(*source, *target, fields);
             copy.append(5);
-            QVERIFY_THROWS_EXCEPTION(StoreError, copy.append(3)); // retired: filtered out
+            QVERIFY_THROWS_EXCEPTION(AppError, copy.append(3)); // retired: filtered out
         }
         QCOMPARE(target->recordCount(), 1);
         {

@@ -1,4 +1,4 @@
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Form.h"
@@ -129,7 +129,7 @@ private slots:
         int steps = 0;
         ErrorGuard::run([&] {
             ++steps;
-            throw StoreError(QStringLiteral("The table file x.DAT does not exist."));
+            throw AppError(QStringLiteral("The table file x.DAT does not exist."));
         });
         ErrorGuard::run([&] { ++steps; });
         QCOMPARE(steps, 2);

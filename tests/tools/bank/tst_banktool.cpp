@@ -4,7 +4,7 @@
 #include "core/BankNotes.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
-#include "platform/store/StoreError.h"
+#include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 #include "support/TestBank.h"
 
@@ -211,14 +211,14 @@ private slots:
         const QByteArray good = BankSource::write(TestBank::items(2, {1}));
         QByteArray bad = good;
         bad.replace("\"Q_TYPE\": \"single\"", "\"Q_TYPE\": \"several\"");
-        QVERIFY_THROWS_EXCEPTION(StoreError, BankSource::parse(bad, QStringLiteral("x.json")));
+        QVERIFY_THROWS_EXCEPTION(AppError, BankSource::parse(bad, QStringLiteral("x.json")));
         try {
             BankSource::parse(bad, QStringLiteral("x.json"));
-        } catch (const StoreError& error) {
+        } catch (const AppError& error) {
             QVERIFY2(error.text().startsWith(QStringLiteral("x.json: item 1: Q_ID 1")),
                      qPrintable(error.text()));
         }
-        QVERIFY_THROWS_EXCEPTION(StoreError,
+        QVERIFY_THROWS_EXCEPTION(AppError,
                                  BankSource::parse(good.left(40), QStringLiteral("x.json")));
     }
 
@@ -280,7 +280,7 @@ private slots:
         QString error;
         try {
             BankSource::parse(source, QStringLiteral("x.json"));
-        } catch (const StoreError& failure) {
+        } catch (const AppError& failure) {
             error = failure.text();
         }
         if (expected.isEmpty())
@@ -362,7 +362,7 @@ private slots:
         try {
             for (const BankItem& item : BankFile::readBankOrExam(folder.filePath(file)))
                 read.append(item.id);
-        } catch (const StoreError& failure) {
+        } catch (const AppError& failure) {
             message = failure.text();
         }
         QCoreApplication::removeTranslator(&translator);
