@@ -1,6 +1,4 @@
 #include "app/MainUnit.h"
-#include "platform/ui/Colours.h"
-#include "platform/ui/Mnemonics.h"
 
 #include "app/AppForms.h"
 #include "exam/TestUnit.h"
@@ -8,7 +6,9 @@
 #include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/ShapeButton.h"
 #include "sampler/SamplerUnit.h"

@@ -14,6 +14,9 @@ struct DisplayFont {
     bool operator==(const DisplayFont&) const = default;
 };
 
+// The exam time a first run offers, in minutes.
+inline constexpr int DefaultExamMinutes = 90;
+
 // The user's options, with the defaults of a first run. The exam window keeps them in
 // memory for the whole run; the store reads and writes them.
 struct OptionValues {
@@ -23,8 +26,8 @@ struct OptionValues {
     bool ShowLearnBtn = false;
     bool ShowCalcBtn = true;
     bool TimerOn = true;
-    int DefaultTime = 90; // minutes
-    QString CalcPath;     // the system's calculator unless stored
+    int DefaultTime = DefaultExamMinutes;
+    QString CalcPath; // the system's calculator unless stored
 
     bool operator==(const OptionValues&) const = default;
 };

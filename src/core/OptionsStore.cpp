@@ -9,7 +9,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <array>
 #include <memory>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -61,16 +64,6 @@ public:
         return integer(name, fallback ? 1 : 0) != 0;
     }
 
-    DisplayFont font(const QString& prefix, const DisplayFont& fallback) const {
-        DisplayFont font;
-        font.name = text(prefix + QStringLiteral("FontName"), fallback.name);
-        font.color = integer(prefix + QStringLiteral("FontColor"), fallback.color);
-        font.size = integer(prefix + QStringLiteral("FontSize"), fallback.size);
-        font.bold = flag(prefix + QStringLiteral("FontBold"), fallback.bold);
-        font.italic = flag(prefix + QStringLiteral("FontItalic"), fallback.italic);
-        return font;
-    }
-
 private:
     QSettings& m_store;
 };
@@ -78,6 +71,43 @@ private:
 QString flagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
+
+// Where a stored value lives in OptionValues; its type gives its kind (text, integer, flag).
+using ValueOf = std::variant<QString*, int*, bool*>;
+
+// One stored value: its name, where it lives, and its place in the order OK writes them (the
+// options dialog writes the question font's styles after the time). The table's own order is
+// the start-up's reading order; the defaults are those of OptionValues.
+struct Setting {
+    QLatin1StringView name;
+    ValueOf (*in)(OptionValues&);
+    int writtenAt;
+};
+
+using namespace Qt::Literals::StringLiterals;
+
+const Setting Settings[] = {
+    {"QFontName"_L1, [](OptionValues& o) -> ValueOf { return &o.question.name; }, 0},
+    {"QFontColor"_L1, [](OptionValues& o) -> ValueOf { return &o.question.color; }, 1},
+    {"QFontSize"_L1, [](OptionValues& o) -> ValueOf { return &o.question.size; }, 2},
+    {"QFontBold"_L1, [](OptionValues& o) -> ValueOf { return &o.question.bold; }, 4},
+    {"QFontItalic"_L1, [](OptionValues& o) -> ValueOf { return &o.question.italic; }, 5},
+    {"AFontName"_L1, [](OptionValues& o) -> ValueOf { return &o.answers.name; }, 6},
+    {"AFontColor"_L1, [](OptionValues& o) -> ValueOf { return &o.answers.color; }, 7},
+    {"AFontSize"_L1, [](OptionValues& o) -> ValueOf { return &o.answers.size; }, 8},
+    {"AFontBold"_L1, [](OptionValues& o) -> ValueOf { return &o.answers.bold; }, 9},
+    {"AFontItalic"_L1, [](OptionValues& o) -> ValueOf { return &o.answers.italic; }, 10},
+    {"EXPFontName"_L1, [](OptionValues& o) -> ValueOf { return &o.explanation.name; }, 11},
+    {"EXPFontColor"_L1, [](OptionValues& o) -> ValueOf { return &o.explanation.color; }, 12},
+    {"EXPFontSize"_L1, [](OptionValues& o) -> ValueOf { return &o.explanation.size; }, 13},
+    {"EXPFontBold"_L1, [](OptionValues& o) -> ValueOf { return &o.explanation.bold; }, 14},
+    {"EXPFontItalic"_L1, [](OptionValues& o) -> ValueOf { return &o.explanation.italic; }, 15},
+    {"ShowLearnBtn"_L1, [](OptionValues& o) -> ValueOf { return &o.ShowLearnBtn; }, 16},
+    {"ShowCalcBtn"_L1, [](OptionValues& o) -> ValueOf { return &o.ShowCalcBtn; }, 18},
+    {"TimerOn"_L1, [](OptionValues& o) -> ValueOf { return &o.TimerOn; }, 17},
+    {"DefaultTime"_L1, [](OptionValues& o) -> ValueOf { return &o.DefaultTime; }, 3},
+    {"CalcPath"_L1, [](OptionValues& o) -> ValueOf { return &o.CalcPath; }, 19},
+};
 
 // Why a folder or file cannot be written, in the system's words where it has them.
 QString writeFailureReason(const QString& file) {
@@ -107,19 +137,26 @@ void setPathForTesting(const QString& file) {
 }
 
 OptionValues read(const QString& defaultCalcPath) {
-    const OptionValues defaults;
+    OptionValues options;
+    options.CalcPath = defaultCalcPath;
     const std::unique_ptr<QSettings> store = openStore();
     store->beginGroup(Section);
     const Reader reader(*store);
-    OptionValues options;
-    options.question = reader.font(QStringLiteral("Q"), defaults.question);
-    options.answers = reader.font(QStringLiteral("A"), defaults.answers);
-    options.explanation = reader.font(QStringLiteral("EXP"), defaults.explanation);
-    options.ShowLearnBtn = reader.flag(QStringLiteral("ShowLearnBtn"), defaults.ShowLearnBtn);
-    options.ShowCalcBtn = reader.flag(QStringLiteral("ShowCalcBtn"), defaults.ShowCalcBtn);
-    options.TimerOn = reader.flag(QStringLiteral("TimerOn"), defaults.TimerOn);
-    options.DefaultTime = reader.integer(QStringLiteral("DefaultTime"), defaults.DefaultTime);
-    options.CalcPath = reader.text(QStringLiteral("CalcPath"), defaultCalcPath);
+    // Each value starts as its default, which is also what a missing or unreadable one gives.
+    for (const Setting& setting : Settings) {
+        const QString name = setting.name;
+        std::visit(
+            [&](auto* value) {
+                using Value = std::remove_pointer_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    *value = reader.text(name, *value);
+                else if constexpr (std::is_same_v<Value, int>)
+                    *value = reader.integer(name, *value);
+                else
+                    *value = reader.flag(name, *value);
+            },
+            setting.in(options));
+    }
     return options;
 }
 
@@ -139,29 +176,24 @@ void write(const OptionValues& options) {
     }
     const std::unique_ptr<QSettings> store = openStore();
     store->beginGroup(Section);
-    auto font = [&store](const QString& prefix, const DisplayFont& f, bool withStyles) {
-        if (!withStyles) {
-            store->setValue(prefix + QStringLiteral("FontName"), f.name);
-            store->setValue(prefix + QStringLiteral("FontColor"), QString::number(f.color));
-            store->setValue(prefix + QStringLiteral("FontSize"), QString::number(f.size));
-            return;
-        }
-        store->setValue(prefix + QStringLiteral("FontBold"), flagText(f.bold));
-        store->setValue(prefix + QStringLiteral("FontItalic"), flagText(f.italic));
-    };
-    // The order of the options dialog: the question font's styles come after the time.
-    font(QStringLiteral("Q"), options.question, false);
-    store->setValue(QStringLiteral("DefaultTime"), QString::number(options.DefaultTime));
-    font(QStringLiteral("Q"), options.question, true);
-    for (const auto& [prefix, f] : {std::pair{QStringLiteral("A"), options.answers},
-                                    std::pair{QStringLiteral("EXP"), options.explanation}}) {
-        font(prefix, f, false);
-        font(prefix, f, true);
+    std::array<const Setting*, std::size(Settings)> inWritingOrder{};
+    for (const Setting& setting : Settings)
+        inWritingOrder[std::size_t(setting.writtenAt)] = &setting;
+    OptionValues values = options;
+    for (const Setting* setting : inWritingOrder) {
+        const QString text = std::visit(
+            [](auto* value) -> QString {
+                using Value = std::remove_pointer_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    return *value;
+                else if constexpr (std::is_same_v<Value, int>)
+                    return QString::number(*value);
+                else
+                    return flagText(*value);
+            },
+            setting->in(values));
+        store->setValue(QString(setting->name), text);
     }
-    store->setValue(QStringLiteral("ShowLearnBtn"), flagText(options.ShowLearnBtn));
-    store->setValue(QStringLiteral("TimerOn"), flagText(options.TimerOn));
-    store->setValue(QStringLiteral("ShowCalcBtn"), flagText(options.ShowCalcBtn));
-    store->setValue(QStringLiteral("CalcPath"), options.CalcPath);
     store->endGroup();
     store->sync();
     if (store->status() != QSettings::NoError) {

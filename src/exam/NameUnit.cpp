@@ -1,6 +1,7 @@
 #include "exam/NameUnit.h"
-#include "platform/ui/Colours.h"
 
+#include "core/Options.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/ObjectNames.h"
 
@@ -38,7 +39,7 @@ TNameForm::TNameForm(QWidget* parent) : Form(parent) {
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setGeometry(150, 74, 80, 24);
     SpinEdit1->setRange(1, 600);
-    SpinEdit1->setValue(90);
+    SpinEdit1->setValue(DefaultExamMinutes);
     Label2->setBuddy(SpinEdit1);
 
     Label4 = new QLabel(tr("Number of questions:"), this);

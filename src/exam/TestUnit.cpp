@@ -1,6 +1,4 @@
 #include "exam/TestUnit.h"
-#include "platform/ui/Colours.h"
-#include "platform/ui/Mnemonics.h"
 
 #include "core/Fields.h"
 #include "core/Rounding.h"
@@ -11,8 +9,10 @@
 #include "items/ItemArea.h"
 #include "items/LPositionsUnit.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "platform/ui/ShapeButton.h"

@@ -1,4 +1,5 @@
 #include "grading/ItemPrintout.h"
+
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 

@@ -1,9 +1,9 @@
 #include "grading/ReviewUnit.h"
-#include "platform/ui/Mnemonics.h"
 
 #include "exam/TestUnit.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
 
 #include <QFrame>

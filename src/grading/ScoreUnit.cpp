@@ -1,11 +1,11 @@
 #include "grading/ScoreUnit.h"
-#include "platform/ui/Colours.h"
-#include "platform/ui/Mnemonics.h"
 
 #include "exam/TestUnit.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
 

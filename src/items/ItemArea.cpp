@@ -1,6 +1,6 @@
 #include "items/ItemArea.h"
-#include "platform/ui/Colours.h"
 
+#include "platform/ui/Colours.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/RunButton.h"
 

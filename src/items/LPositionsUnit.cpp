@@ -1,10 +1,10 @@
 #include "items/LPositionsUnit.h"
-#include "platform/ui/Colours.h"
 
 #include "core/ExamSource.h"
 #include "core/Fields.h"
 #include "items/ItemArea.h"
 #include "platform/store/Table.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "platform/ui/RunButton.h"
 

@@ -1,9 +1,9 @@
 #include "items/SimUnit1.h"
-#include "platform/ui/Colours.h"
 
 #include "items/SimBox.h"
 #include "platform/os/AppError.h"
 #include "platform/os/DataFolders.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/PictureFile.h"

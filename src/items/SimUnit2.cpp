@@ -1,7 +1,7 @@
 #include "items/SimUnit2.h"
-#include "platform/ui/Colours.h"
 
 #include "items/SimBox.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ObjectNames.h"
 

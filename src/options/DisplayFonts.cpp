@@ -1,4 +1,5 @@
 #include "options/DisplayFonts.h"
+
 #include "platform/ui/Colours.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "options/OptionsUnit.h"
-#include "platform/ui/Colours.h"
 
 #include "platform/os/Programs.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/ObjectNames.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Options.h"
 #include "platform/ui/Form.h"
 
 #include <array>
@@ -22,7 +23,7 @@ struct OptionsChoice {
     bool ShowLearnBtn = false;
     bool TimerOn = true;
     bool ShowCalcBtn = true;
-    int DefaultTime = 90;
+    int DefaultTime = DefaultExamMinutes;
     QString CalcPath;
 
     bool operator==(const OptionsChoice&) const = default;

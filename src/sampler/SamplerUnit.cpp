@@ -1,6 +1,4 @@
 #include "sampler/SamplerUnit.h"
-#include "platform/ui/Colours.h"
-#include "platform/ui/Mnemonics.h"
 
 #include "core/Fields.h"
 #include "core/OwnItemCheck.h"
@@ -9,9 +7,11 @@
 #include "platform/os/AppError.h"
 #include "platform/store/DataSource.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "sampler/Rep1Unit.h"

@@ -1,4 +1,5 @@
 #include "platform/ui/FontDialog.h"
+
 #include "platform/ui/Colours.h"
 
 #include <QCheckBox>

@@ -1,4 +1,5 @@
 #include "platform/ui/ShapeButton.h"
+
 #include "platform/ui/Colours.h"
 
 #include <QLinearGradient>
