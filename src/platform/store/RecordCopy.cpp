@@ -3,6 +3,7 @@
 #include "platform/os/AppError.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
+#include "platform/store/TableFormat.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -10,12 +11,6 @@
 #include <QDir>
 
 namespace {
-
-QByteArray quoted(const QString& identifier) {
-    QByteArray name = identifier.toUtf8();
-    name.replace('"', "\"\"");
-    return '"' + name + '"';
-}
 
 FieldType typeOf(const Table& table, const QString& field) {
     for (const FieldDefinition& definition : table.definition().fields)
@@ -39,6 +34,8 @@ QByteArray inFieldForm(const QByteArray& column, FieldType type) {
 }
 
 } // namespace
+
+using TableFormat::quoted;
 
 RecordCopy::RecordCopy(Table& source, Table& target, const FieldPairs& fields)
     : m_source(source), m_target(target), m_fieldCount(int(fields.size())) {

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "platform/store/LockRetry.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-// How long a statement waits for another program's lock: count x wait.
-struct LockRetry {
-    int count = 15;
-    int waitMs = 100;
-};
 
 // One SQLCipher connection. Errors are reported as SQLite result codes; the table layer
 // turns them into messages for the candidate.

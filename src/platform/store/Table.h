@@ -1,17 +1,18 @@
 #pragma once
 
-#include "platform/store/FilterExpression.h"
-#include "platform/store/PresenceLock.h"
 #include "platform/store/Session.h"
-#include "platform/store/Sqlite.h"
 #include "platform/store/TableDefinition.h"
 
 #include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <memory>
-#include <optional>
 #include <vector>
+
+class FilterExpression;
+class PresenceLock;
+class SqliteConnection;
+class SqliteStatement;
 
 // A cursor over one table file: open and close, a filter, moves, record numbers, an edit
 // buffer for editing and inserting, and notifications when the data or the state change.
@@ -191,7 +192,7 @@ private:
     State m_state = State::Inactive;
     bool m_exclusive = false;
     QString m_filterText;
-    std::optional<FilterExpression> m_filter;
+    std::unique_ptr<FilterExpression> m_filter;
     bool m_filtered = false;
 
     QStringList m_columns;          // file's columns, in file order

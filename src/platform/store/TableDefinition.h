@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/Sqlite.h"
+#include "platform/store/LockRetry.h"
 
 #include <QString>
 #include <QVector>
