@@ -3,7 +3,6 @@
 #include "platform/os/AppError.h"
 #include "platform/store/Sqlite.h"
 #include "platform/store/Table.h"
-#include "platform/store/TableFormat.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -35,36 +34,36 @@ QByteArray inFieldForm(const QByteArray& column, FieldType type) {
 
 } // namespace
 
-using TableFormat::quoted;
-
 RecordCopy::RecordCopy(Table& source, Table& target, const FieldPairs& fields)
     : m_source(source), m_target(target), m_fieldCount(int(fields.size())) {
-    source.requireOpen();
-    target.requireOpen();
+    RecordFile& from = source.recordFile();
+    RecordFile& to = target.recordFile();
+    from.requireOpen();
+    to.requireOpen();
     QByteArray selectList, targetList, placeholders;
-    for (const auto& [from, to] : fields) {
-        const QByteArray column = quoted(source.m_columns[source.columnOf(from)]);
+    for (const auto& [sourceField, targetField] : fields) {
         const QByteArray separator = selectList.isEmpty() ? "" : ", ";
-        selectList += separator + inFieldForm(column, typeOf(target, to));
-        targetList += separator + quoted(target.m_columns[target.columnOf(to)]);
+        selectList +=
+            separator + inFieldForm(from.quotedColumn(sourceField), typeOf(target, targetField));
+        targetList += separator + to.quotedColumn(targetField);
         placeholders += separator + '?';
     }
-    if (target.m_state != Table::State::Browse)
+    if (target.state() != Table::State::Browse)
         target.post();
     m_select = std::make_unique<SqliteStatement>(
-        *source.m_connection, "SELECT " + selectList + " FROM records WHERE rowid=?1",
-        source.m_definition.lockRetry);
-    m_endReading = !source.m_reading;
+        from.connection(), "SELECT " + selectList + " FROM records WHERE rowid=?1",
+        from.lockRetry());
+    m_endReading = !from.isReading();
     source.beginReading();
     target.beginTransaction();
     const QByteArray insert =
         "INSERT INTO records(" + targetList + ") VALUES(" + placeholders + ')';
-    const int rc = sqlite3_prepare_v2(target.m_connection->handle(), insert.constData(),
+    const int rc = sqlite3_prepare_v2(to.connection().handle(), insert.constData(),
                                       int(insert.size()), &m_insert, nullptr);
     if (rc != SQLITE_OK) {
         target.rollback();
         endReading();
-        target.fail(rc);
+        to.raise(rc);
     }
 }
 
@@ -91,17 +90,19 @@ RecordCopy::~RecordCopy() {
 }
 
 void RecordCopy::append(qint64 sourceKey) {
-    const int index = m_source.visibleIndexOfKey(sourceKey);
-    if (index < 0)
+    RecordFile& from = m_source.recordFile();
+    RecordFile& to = m_target.recordFile();
+    const qint64 rowId = from.rowIdOfKey(sourceKey);
+    if (rowId < 0)
         throw AppError(QCoreApplication::translate("Store", "The table file %1 has no item %2.")
                            .arg(QDir::toNativeSeparators(m_source.filePath()))
                            .arg(sourceKey));
     m_select->reset();
-    m_select->bind(1, QVariant(m_source.m_rows[std::size_t(m_source.m_visible[index])].rowId));
+    m_select->bind(1, QVariant(rowId));
     int rc = m_select->step();
     if (rc != SQLITE_ROW) {
         m_select->reset();
-        m_source.fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+        from.raise(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
     }
     sqlite3_stmt* row = m_select->handle();
     for (int i = 0; i < m_fieldCount; ++i)
@@ -110,8 +111,8 @@ void RecordCopy::append(qint64 sourceKey) {
     sqlite3_reset(m_insert);
     m_select->reset();
     if (rc != SQLITE_DONE)
-        m_target.fail(rc);
-    if (!m_target.listAppended(m_target.m_connection->lastInsertRowId()))
+        to.raise(rc);
+    if (!to.listAppended(to.connection().lastInsertRowId()))
         m_listAgain = true;
 }
 
@@ -120,6 +121,6 @@ void RecordCopy::commit() {
     m_committed = true;
     endReading();
     if (m_listAgain)
-        m_target.loadRows();
+        m_target.recordFile().listAgain();
     m_target.first();
 }

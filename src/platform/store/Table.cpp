@@ -207,3 +207,12 @@ void Table::rollback() {
         m_eof = m_bof = false;
     emit dataChanged(QString());
 }
+
+SqliteConnection& Table::connection() const {
+    requireOpen();
+    return *m_connection;
+}
+
+QByteArray Table::quotedColumn(const QString& field) const {
+    return quoted(m_columns[columnOf(field)]);
+}

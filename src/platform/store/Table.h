@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/RecordFile.h"
 #include "platform/store/Session.h"
 #include "platform/store/TableDefinition.h"
 
@@ -20,7 +21,7 @@ class SqliteStatement;
 // Record numbers count from 1 over the whole table in its order, whatever the filter: in a
 // table ordered by a key this is the position in key order, in a storage-ordered table the
 // position in the order the records were appended.
-class Table : public QObject {
+class Table : public QObject, private RecordFile {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -116,6 +117,9 @@ public:
     QString metaValue(const QString& name) const;
     void setMetaValue(const QString& name, const QString& value);
 
+    // What RecordCopy needs of the file behind the cursor.
+    RecordFile& recordFile() { return *this; }
+
     // For speed in loops: the column of a field, and access by column.
     int fieldIndex(const QString& name) const;
     QVariant valueAt(int column) const;
@@ -131,7 +135,16 @@ signals:
     void aboutToPost();
 
 private:
-    friend class RecordCopy;
+    // RecordFile.
+    void requireOpen() const override;
+    SqliteConnection& connection() const override;
+    LockRetry lockRetry() const override { return m_definition.lockRetry; }
+    QByteArray quotedColumn(const QString& field) const override;
+    qint64 rowIdOfKey(qint64 key) const override;
+    bool isReading() const override { return m_reading; }
+    [[noreturn]] void raise(int rc) const override { fail(rc); }
+    bool listAppended(qint64 rowId) override;
+    void listAgain() override { loadRows(); }
 
     struct Row {
         qint64 rowId;
@@ -141,7 +154,6 @@ private:
     [[noreturn]] void fail(int rc, const QString& doing = QString()) const;
     // The file, or the folder its log and journal go to, cannot be written.
     bool onReadOnlyStorage() const;
-    void requireOpen() const;
     void exec(const QByteArray& sql);
     // Connects to the file, checks its schema and sets the connection up; no records read.
     void connectFile();
@@ -169,9 +181,6 @@ private:
     int visibleIndexOfPosition(int position) const;
     // The visible record whose order field holds the key, or -1.
     int visibleIndexOfKey(qint64 key) const;
-    // Lists a record appended past the edit buffer; false when only reading the list again
-    // can place it (the table has an order field or a filter).
-    bool listAppended(qint64 rowId);
     int columnOf(const QString& name) const;
     QByteArray columnList() const;
     void finishOpening(bool listRecords);

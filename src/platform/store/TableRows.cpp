@@ -255,3 +255,8 @@ bool Table::passesFilter(const QVector<QVariant>& values) const {
     const QVariant v = values.value(m_columnOf.value(m_filter->field()));
     return m_filter->matches(v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong()));
 }
+
+qint64 Table::rowIdOfKey(qint64 key) const {
+    const int index = visibleIndexOfKey(key);
+    return index < 0 ? -1 : m_rows[std::size_t(m_visible[std::size_t(index)])].rowId;
+}
