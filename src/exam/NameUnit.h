@@ -38,10 +38,10 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLineEdit* NameEdit = nullptr;
-    QSpinBox* SpinEdit1 = nullptr; // minutes
-    QSpinBox* SpinEdit2 = nullptr; // number of questions
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;  // minutes
+    QSpinBox* SpinEdit2 = nullptr;  // number of questions
+    QPushButton* BitBtn1 = nullptr; // OK
+    QPushButton* BitBtn2 = nullptr; // Cancel
 
     // Presets the dialog and shows it modally; the answer on OK, nothing on Cancel or close.
     std::optional<NameDialogAnswer> ask(const NameDialogPreset& preset);

@@ -100,10 +100,10 @@ public:
     QPushButton* PrevButton = nullptr;
     QPushButton* NextButton = nullptr;
     QPushButton* LearnButton = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* Button1 = nullptr; // Items Review
     QPushButton* NoteButton = nullptr;
     QPushButton* GradeButton = nullptr;
-    QPushButton* Button3 = nullptr;
+    QPushButton* Button3 = nullptr; // Exit Exam
     // Menus.
     QMenuBar* MainMenu = nullptr;
     QMenu* FileMenu = nullptr;

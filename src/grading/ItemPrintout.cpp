@@ -8,6 +8,10 @@
 
 namespace {
 
+// The report's labels and memos whose texts are set for each item.
+const QString ExamTitleLabel = QStringLiteral("ppLabel4");  // "Tarnwick, " and the exam title
+const QString ItemNumberLabel = QStringLiteral("ppLabel1"); // "Item Number: " and the item's place
+const QString FooterLabel = QStringLiteral("ppLabel5");     // "Tarnwick"
 const QString TitleMemo = QStringLiteral("ppMemo1");
 const QString ChoicesMemo = QStringLiteral("ppMemo2");
 
@@ -46,11 +50,11 @@ void ItemPrintout::buildReport() {
     // where a longer one is shortened in the middle.
     const qreal titleRight = 135.467 + 45.508;
     const qreal titleLeft = 10.054 + 30.692 + 2;
-    r.add(QStringLiteral("ppLabel4"),
+    r.add(ExamTitleLabel,
           R::Label{at(title, titleLeft, 14.023, titleRight - titleLeft, 5.027), QString(),
                    PointFont("Arial", 12, true), Qt::AlignRight | Qt::AlignVCenter, Qt::black,
                    QColor(), Qt::ElideMiddle});
-    r.add(QStringLiteral("ppLabel1"),
+    r.add(ItemNumberLabel,
           R::Label{at(title, 150.548, 19.844, 30.427, 4.233), QString(),
                    PointFont("Arial", 10, true), Qt::AlignRight | Qt::AlignVCenter});
     // Its height reaches the bottom of the title block, which grows with it.
@@ -64,8 +68,7 @@ void ItemPrintout::buildReport() {
 
     r.add(QStringLiteral("ppLine3"),
           R::Rule{QPointF(margin + 10.054, footer + 1.323), 169.863, 0.75});
-    r.add(QStringLiteral("ppLabel5"),
-          R::Label{at(footer, 10.054, 1.852, 40, 4.233), QString(), text});
+    r.add(FooterLabel, R::Label{at(footer, 10.054, 1.852, 40, 4.233), QString(), text});
     r.add(QStringLiteral("ppLabel6"), R::Label{at(footer, 123.031, 1.852, 57.15, 4.233),
                                                QStringLiteral("Practice item for personal study"),
                                                text, Qt::AlignRight | Qt::AlignVCenter});
@@ -96,12 +99,11 @@ QString ItemPrintout::ChoiceLines(const ItemPage& page) {
 
 void ItemPrintout::fill(const ItemPage& page) {
     ItemReport.memo(TitleMemo).text = page.itemText;
-    ItemReport.label(QStringLiteral("ppLabel4")).text =
-        QStringLiteral("Tarnwick, ") + page.examTitle;
-    ItemReport.label(QStringLiteral("ppLabel1")).text =
+    ItemReport.label(ExamTitleLabel).text = QStringLiteral("Tarnwick, ") + page.examTitle;
+    ItemReport.label(ItemNumberLabel).text =
         QStringLiteral("Item Number: ") + QString::number(page.itemNumber);
     ItemReport.memo(ChoicesMemo).text = ChoiceLines(page);
-    ItemReport.label(QStringLiteral("ppLabel5")).text = QStringLiteral("Tarnwick");
+    ItemReport.label(FooterLabel).text = QStringLiteral("Tarnwick");
 }
 
 void ItemPrintout::printItem(const ItemPage& page) {

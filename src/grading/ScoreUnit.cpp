@@ -16,6 +16,11 @@
 
 namespace {
 
+// The report's labels whose texts are set for each exam.
+const QString TitleLineLabel = QStringLiteral("ppLabel1"); // the candidate and the exam
+const QString FooterLabel = QStringLiteral("ppLabel2");    // "Tarnwick"
+const QString ScoreLineLabel = QStringLiteral("ppLabel4"); // the score and the grade
+
 // A value axis from 0, its fonts and the share of each slot a bar fills.
 void setScale(BarChartData& chart, double maximum, double step, const QFont& axisFont,
               const QFont& labelFont, int barWidthPercent) {
@@ -129,7 +134,7 @@ void TScoreForm::buildReport() {
     // brand box, where a longer line is shortened.
     const qreal titleRight = 114.3 + 67.998;
     const qreal titleLeft = 14.552 + 29.104 + 2;
-    ppReport1.add(QStringLiteral("ppLabel1"),
+    ppReport1.add(TitleLineLabel,
                   R::Label{at(header, titleLeft, 7.673, titleRight - titleLeft, 4.763), QString(),
                            PointFont("Arial", 11, true), Qt::AlignRight | Qt::AlignVCenter,
                            Qt::black, QColor(), Qt::ElideMiddle});
@@ -143,9 +148,8 @@ void TScoreForm::buildReport() {
                   R::Frame{at(header, 15.081, 33.338, 167.482, 34.131)});
     ppReport1.add(QStringLiteral("ppTeeChart1"),
                   R::Chart{at(header, 16.404, 34.925, 165.365, 31.221), &ppTeeChart1});
-    ppReport1.add(QStringLiteral("ppLabel4"),
-                  R::Label{at(header, 51.329, 68.527, 96.309, 4.763), QString(),
-                           PointFont("Arial", 11, true), Qt::AlignCenter});
+    ppReport1.add(ScoreLineLabel, R::Label{at(header, 51.329, 68.527, 96.309, 4.763), QString(),
+                                           PointFont("Arial", 11, true), Qt::AlignCenter});
     ppReport1.add(QStringLiteral("ppLine2"),
                   R::Rule{QPointF(15.081 + 6.35, header + 90.223), 167.482, 0.75});
     ppReport1.add(QStringLiteral("ppLabel3"),
@@ -156,8 +160,8 @@ void TScoreForm::buildReport() {
                   R::Chart{at(header, 10.054, 92.604, 177.8, 45.508), &ppTeeChart2});
     ppReport1.add(QStringLiteral("ppLine3"),
                   R::Rule{QPointF(10.054 + 6.35, footer + 1.852), 172.509, 0.75});
-    ppReport1.add(QStringLiteral("ppLabel2"), R::Label{at(footer, 10.054, 2.381, 14.288, 3.969),
-                                                       QString(), PointFont("Arial", 9)});
+    ppReport1.add(FooterLabel, R::Label{at(footer, 10.054, 2.381, 14.288, 3.969), QString(),
+                                        PointFont("Arial", 9)});
 }
 
 void TScoreForm::showFigures(const ScoreFigures& figures, const QString& titleLine) {
@@ -175,11 +179,11 @@ void TScoreForm::ComputeTotalScore(const ScoreFigures& figures, const QString& t
     // The chart may show the line shortened; the tooltip and a screen reader have it whole.
     TotalChart->setToolTip(titleLine);
     TotalChart->setAccessibleDescription(titleLine);
-    ppReport1.label(QStringLiteral("ppLabel1")).text = titleLine;
-    ppReport1.label(QStringLiteral("ppLabel2")).text = QStringLiteral("Tarnwick");
+    ppReport1.label(TitleLineLabel).text = titleLine;
+    ppReport1.label(FooterLabel).text = QStringLiteral("Tarnwick");
     TotalLabel->setText(figures.scoreLine());
     TotalLabel->setAccessibleName(TotalLabel->text());
-    ppReport1.label(QStringLiteral("ppLabel4")).text = figures.scoreLine();
+    ppReport1.label(ScoreLineLabel).text = figures.scoreLine();
     TotalChart->update();
 }
 

@@ -22,9 +22,9 @@ public:
     BarChart* TotalChart = nullptr;
     QLabel* TotalLabel = nullptr;
     BarChart* Chart1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn1 = nullptr; // View Answers
+    QPushButton* BitBtn2 = nullptr; // Print Report
+    QPushButton* BitBtn3 = nullptr; // Exit Exam
 
     PageReport ppReport1;
     BarChartData ppTeeChart1;
