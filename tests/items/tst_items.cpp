@@ -147,7 +147,7 @@ private slots:
     void positions() { checkPositions(); }
     void questionSpansTheVisibleWidth() {
         m_form->resize(760, 475);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_form->size(), QSize(760, 475));
         for (const qint64 id : {SingleB, Long, SingleB}) {
             goToItem(id);
             QCOMPARE(m_form->ScrollBox1->verticalScrollBar()->isVisible(), id == Long);
@@ -156,7 +156,7 @@ private slots:
     }
     void positionsAfterNarrowing() {
         m_form->resize(760, 600);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_form->size(), QSize(760, 600));
         checkPositions();
     }
 
@@ -165,7 +165,7 @@ private slots:
         m_form->CloseCurrentExam();
         m_window->startExam(&TTestForm::Action2Execute);
         m_form->resize(732, 502);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_form->size(), QSize(732, 502));
         m_form->LearnButtonClick();
         QList<QLabel*> labels{area().QText, area().ExpText};
         for (int n = 0; n < 4; ++n)
@@ -192,7 +192,7 @@ private slots:
         goToItem(SingleB);
         area().RadioButton[1]->setFocus();
         m_form->resize(900, 700);
-        QTest::qWait(20);
+        QTRY_COMPARE(m_form->size(), QSize(900, 700));
         QCOMPARE(QApplication::focusWidget(), area().RadioButton[1]);
         goToItem(MultipleAC);
         QCOMPARE(QApplication::focusWidget(), area().CheckBox[0]);
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(area().ALabel[0]->palette().color(QPalette::Window), QColor(0, 255, 255));
         QCOMPARE(area().ALabel[1]->palette().color(QPalette::Window), QColor(255, 255, 255));
         m_form->resize(900, 700); // a resize keeps it
-        QTest::qWait(20);
+        QTRY_COMPARE(m_form->size(), QSize(900, 700));
         QVERIFY(!area().ExpText->isHidden());
         QCOMPARE(area().ALabel[2]->palette().color(QPalette::Window), QColor(0, 255, 255));
         const int r = m_form->dtCurrentSet->recNo();

@@ -35,7 +35,9 @@ bool dragWithThePointer(QPoint from, QPoint to) {
         return false;
     if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 20000))
         return false;
-    QTest::qWait(200);
+    // The drop is over once the release has reached the program.
+    if (!QTest::qWaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, 5000))
+        return false;
     return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
@@ -58,11 +60,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(dragWithThePointer(middleOf(w.DP[3]), middleOf(w.DP[4])));
-        QCOMPARE(w.DP[4]->boxText(), QStringLiteral("255.255.0.0"));
+        QTRY_COMPARE(w.DP[4]->boxText(), QStringLiteral("255.255.0.0"));
         QCOMPARE(w.DP[3]->boxText(), QString());
         // A target back onto a source that holds a text: the two swap.
         QVERIFY(dragWithThePointer(middleOf(w.DP[4]), middleOf(w.DP[0])));
-        QCOMPARE(w.DP[0]->boxText(), QStringLiteral("255.255.0.0"));
+        QTRY_COMPARE(w.DP[0]->boxText(), QStringLiteral("255.255.0.0"));
         QCOMPARE(w.DP[4]->boxText(), QStringLiteral("255.255.255.252"));
     }
 
@@ -74,12 +76,13 @@ private slots:
         // Onto the diagram, between the boxes, and onto the window's lower face.
         QVERIFY(dragWithThePointer(middleOf(w.LP[0]), w.Image1->mapToGlobal(QPoint(280, 170))));
         QVERIFY(dragWithThePointer(middleOf(w.LP[1]), w.LowerPanel->mapToGlobal(QPoint(340, 20))));
-        QCOMPARE(QStringList({w.LP[0]->boxText(), w.LP[1]->boxText()}), before);
-        for (int i = 4; i < 8; ++i)
-            QCOMPARE(w.LP[i]->boxText(), QString());
-        // And a real drop, so the gesture itself is known to work here.
+        // And a real drop, so the gesture itself is known to work here; once it shows, the
+        // drops before it have been handled too.
         QVERIFY(dragWithThePointer(middleOf(w.LP[2]), middleOf(w.LP[4])));
-        QCOMPARE(w.LP[4]->boxText(), QStringLiteral("LPQ"));
+        QTRY_COMPARE(w.LP[4]->boxText(), QStringLiteral("LPQ"));
+        QCOMPARE(QStringList({w.LP[0]->boxText(), w.LP[1]->boxText()}), before);
+        for (int i = 5; i < 8; ++i)
+            QCOMPARE(w.LP[i]->boxText(), QString());
     }
 };
 
