@@ -7,6 +7,8 @@ scripts/install-deps.sh test
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_WERROR=ON
 cmake --build build -j2
+# The static checks of .clang-tidy over the C++ files the last commit changed.
+scripts/tidy-changed.sh build
 (cd build && ctest --output-on-failure -j2)
 
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer over the same tests. The

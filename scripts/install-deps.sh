@@ -7,8 +7,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev libssl-dev sql
           xauth fonts-liberation2 fonts-dejavu-core libqt6svg6)
 if [ "${1:-}" = test ]; then
     # dpkg-dev, desktop-file-utils and appstream: the package test builds and checks the .deb.
-    packages+=(xdotool openbox poppler-utils x11-utils clang-format dpkg-dev desktop-file-utils
-               appstream)
+    packages+=(xdotool openbox poppler-utils x11-utils clang-format clang-tidy dpkg-dev
+               desktop-file-utils appstream)
 fi
 
 missing=()

@@ -35,7 +35,7 @@ void ApplyDisplayFont(QWidget* control, const DisplayFont& font) {
 }
 
 DisplayFont DisplayFontOf(const QWidget* control) {
-    const QFont font = control->font();
+    const QFont& font = control->font();
     DisplayFont stored;
     stored.name = font.family();
     stored.size = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();

@@ -35,9 +35,9 @@ QString optionValue(const QStringList& args, const QString& option, const QStrin
 int run(const QStringList& args) {
     if (args.size() < 2)
         return usage();
-    const QString command = args[0];
+    const QString& command = args[0];
     if (command == u"build" && args.size() >= 3) {
-        const QString out = args[2];
+        const QString& out = args[2];
         const QString pictures =
             optionValue(args, QStringLiteral("--pictures"), QFileInfo(out).absolutePath());
         const QVector<BankItem> items = BankSource::read(args[1]);

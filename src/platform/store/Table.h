@@ -158,9 +158,10 @@ private:
     // Connects to the file, checks its schema and sets the connection up; no records read.
     void connectFile();
     void openConnection();
-    // A connection to the file keyed with the password, and the result of its first read
+    // A connection to the file keyed with the password (the key of the current format, or
+    // `keyOfNow` false: derived as the old format did), and the result of its first read
     // (SQLITE_ROW when the key fits).
-    std::unique_ptr<SqliteConnection> connect(const QString& password, bool currentFormat,
+    std::unique_ptr<SqliteConnection> connect(const QString& password, bool keyOfNow,
                                               int& rc) const;
     // Rewrites an old-format file in the current format and puts it in the old one's place.
     void convertOldFormat(std::unique_ptr<SqliteConnection> old, const QString& password);

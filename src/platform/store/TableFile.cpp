@@ -122,14 +122,14 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
     }
 }
 
-std::unique_ptr<SqliteConnection> Table::connect(const QString& password, bool currentFormat,
+std::unique_ptr<SqliteConnection> Table::connect(const QString& password, bool keyOfNow,
                                                  int& rc) const {
     auto connection = std::make_unique<SqliteConnection>();
     rc = connection->open(m_resolvedPath, false);
     if (rc != SQLITE_OK)
         return connection;
     if (!password.isEmpty()) {
-        rc = currentFormat ? connection->keyTable(password) : connection->keyWithPassword(password);
+        rc = keyOfNow ? connection->keyTable(password) : connection->keyWithPassword(password);
         if (rc != SQLITE_OK)
             return connection;
     }

@@ -107,7 +107,10 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
                                        .elidedText(label.text, label.elide, box.width());
         painter.drawText(box, int(label.alignment) | Qt::TextDontClip, text);
     };
-    for (const auto& [name, element] : m_elements) {
+    for (const auto& entry : m_elements) {
+        // Named, not bound: the drawing lambdas below take it.
+        const QString& name = entry.first;
+        const Element& element = entry.second;
         const auto followed = m_follows.constFind(name);
         const qreal shift =
             followed == m_follows.cend() ? 0 : shiftOf.value(*followed) + growthOf.value(*followed);
