@@ -26,6 +26,15 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The candidate's folder and tables are theirs alone, whatever the umask, and also when an
+// earlier version made them open to others: the key of the files is the same in every copy of
+// the program, so the permissions are what keeps other local users out.
+constexpr QFile::Permissions PrivateFolder = QFile::ReadOwner | QFile::WriteOwner |
+                                             QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                                             QFile::ExeUser;
+constexpr QFile::Permissions PrivateFile =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
 void makeFolder(const QString& folder) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
@@ -36,6 +45,7 @@ void makeFolder(const QString& folder) {
         throw AppError(tr("The folder %1 for your tables cannot be created: a file of that "
                           "name is in the way.")
                            .arg(shown(folder)));
+    QFile::setPermissions(folder, PrivateFolder);
     // Access rights alone do not tell (a read-only mount, a full disk): try it.
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
@@ -55,8 +65,7 @@ QString copyBeside(const QString& shipped, const QString& bank) {
             tr("The question bank %1 cannot be copied into %2: %3.")
                 .arg(shown(shipped), shown(QFileInfo(bank).absolutePath()), source.errorString()));
     // The shipped file belongs to the system and may be read-only; the copy is the candidate's.
-    QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                         QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(temporary, PrivateFile);
     return temporary;
 }
 
@@ -112,6 +121,9 @@ BankStep prepare(const DataFolders::Layout& layout) {
         }
     }
     createEmpty(layout.tables);
+    for (const QString& file :
+         {Tables::QuestionBankFile, Tables::CurrentExamFile, Tables::UserSetFile})
+        QFile::setPermissions(QDir(layout.tables).filePath(file), PrivateFile);
     return step;
 }
 

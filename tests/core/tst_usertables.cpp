@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using DataFolders::Mode;
 using UserTables::BankStep;
 
@@ -87,6 +91,36 @@ private slots:
         QCOMPARE(UserTables::prepare(m_layout), BankStep::None);
         QCOMPARE(bytesOf(user(Tables::QuestionBankFile)), bank);
         QVERIFY(!QFileInfo::exists(user(Tables::QuestionBankFile) + QStringLiteral(".new")));
+    }
+
+    // The folder and the tables are the candidate's alone whatever the umask; a folder an
+    // earlier version left open to others is closed on the next start.
+    void privateFolderAndFiles() {
+#ifdef Q_OS_UNIX
+        ship(TestBank::items(3, {1}), 1);
+        const mode_t umaskBefore = ::umask(0);
+        UserTables::prepare(m_layout);
+        const auto modeOf = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                           : 0777u;
+        };
+        const QStringList files = {user(Tables::QuestionBankFile), user(Tables::CurrentExamFile),
+                                   user(Tables::UserSetFile)};
+        QCOMPARE(modeOf(m_layout.tables), 0700u);
+        for (const QString& file : files)
+            QCOMPARE(modeOf(file), 0600u);
+        ::chmod(QFile::encodeName(m_layout.tables).constData(), 0755);
+        for (const QString& file : files)
+            ::chmod(QFile::encodeName(file).constData(), 0644);
+        UserTables::prepare(m_layout);
+        ::umask(umaskBefore);
+        QCOMPARE(modeOf(m_layout.tables), 0700u);
+        for (const QString& file : files)
+            QCOMPARE(modeOf(file), 0600u);
+#else
+        QSKIP("Unix permissions");
+#endif
     }
 
     // A higher shipped version replaces the candidate's bank with every note kept by Q_ID; the

@@ -158,7 +158,9 @@ launcher=$(wait_for_window "Tarnwick") || fail "no launcher"
 for f in halvard.DAT ces.DAT halvardusr.DAT; do
     [ -f "$data/$f" ] || fail "the first run did not create $data/$f"
     [ "$(stat -c %U "$data/$f")" = "$user" ] || fail "$data/$f does not belong to $user"
+    [ "$(stat -c %a "$data/$f")" = 600 ] || fail "$data/$f is not private: $(stat -c %a "$data/$f")"
 done
+[ "$(stat -c %a "$data")" = 700 ] || fail "$data is not private: $(stat -c %a "$data")"
 keys_to "$launcher" alt+t
 exam=$(wait_for_window "Tarnwick" "$launcher") || fail "no exam window"
 menu_to "$exam" alt+m a
