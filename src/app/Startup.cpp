@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
+#include <QWidget>
 
 namespace Startup {
 
@@ -28,17 +30,31 @@ void initialise() {
     substituteFonts();
 }
 
-bool prepareData() {
+std::optional<QStringList> prepareData() {
     const DataFolders::Layout layout =
         DataFolders::choose(ProgramFolder::path(), DataFolders::userDataFolder());
+    QStringList news;
     try {
-        UserTables::prepare(layout);
+        news = UserTables::prepare(layout).news;
     } catch (const AppError& error) {
         AppMessageBox::error(error.text());
-        return false;
+        return std::nullopt;
     }
     DataFolders::setCurrent(layout);
-    return true;
+    return news;
+}
+
+void tellAfterShow(const QStringList& news, QWidget* window) {
+    QTimer::singleShot(0, window, [news, window] {
+        QStringList all = news;
+        try {
+            all += UserTables::repairDamaged(DataFolders::current());
+        } catch (const AppError& error) {
+            all.append(error.text());
+        }
+        if (!all.isEmpty())
+            AppMessageBox::information(all.join(QStringLiteral("\n\n")), window);
+    });
 }
 
 } // namespace Startup

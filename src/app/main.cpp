@@ -18,11 +18,13 @@ int main(int argc, char* argv[]) {
 #endif
     GuardedApplication app(argc, argv);
     Startup::initialise();
-    if (!Startup::prepareData())
+    const std::optional<QStringList> news = Startup::prepareData();
+    if (!news)
         return 1;
     const std::unique_ptr<AppForms> forms = AppForms::create();
     if (!forms)
         return 1;
     forms->MainForm->show();
+    Startup::tellAfterShow(*news, forms->MainForm.get());
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 // Start-up of an installed program: <prefix>/bin without tables, the shipped bank in
 // <prefix>/share/tarnwick, the candidate's folder under XDG_DATA_HOME.
@@ -66,6 +67,42 @@ private slots:
                  QStringLiteral("The folder %1 for your tables cannot be created: Not a directory.")
                      .arg(QDir::toNativeSeparators(blocker + QStringLiteral("/Tarnwick"))));
         QCOMPARE(DataFolders::tablesFolder(), QString()); // nothing chosen
+    }
+
+    // What the start did to the candidate's files is told once, in one box over the first
+    // window, after the window is shown; a damaged table found then is repaired and told too.
+    void newsAreToldOverTheFirstWindow() {
+        qputenv("XDG_DATA_HOME", m_dataHome.toUtf8());
+        QVERIFY(Startup::prepareData());
+        const QString exam =
+            QDir(m_dataHome + QStringLiteral("/Tarnwick")).filePath(Tables::CurrentExamFile);
+        {
+            QFile file(exam);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(200);
+            file.write(QByteArray(64, 'x'));
+        }
+        MessageBoxRecorder boxes;
+        QWidget window;
+        Startup::tellAfterShow({QStringLiteral("The bank was upgraded.")}, &window);
+        window.show();
+        QTRY_COMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Information);
+        const QStringList paragraphs = boxes.records[0].text.split(QStringLiteral("\n\n"));
+        QCOMPARE(paragraphs.size(), 2);
+        QCOMPARE(paragraphs[0], QStringLiteral("The bank was upgraded."));
+        QVERIFY2(paragraphs[1].startsWith(QStringLiteral("The current exam file %1 was damaged.")
+                                              .arg(QDir::toNativeSeparators(exam))),
+                 qPrintable(paragraphs[1]));
+
+        // Nothing to tell: no box.
+        QWidget again;
+        Startup::tellAfterShow({}, &again);
+        again.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(); // a zero timer's turn comes in the first
+
+        QCOMPARE(boxes.records.size(), 1);
     }
 };
 

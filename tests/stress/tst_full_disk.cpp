@@ -124,7 +124,7 @@ private:
     // candidate's folder ready.
     bool startProgram() {
         ProgramFolder::setPathForTesting(programFolder());
-        return Startup::prepareData();
+        return Startup::prepareData().has_value();
     }
     void openWindows() {
         m_window = std::make_unique<ExamWindow>(programFolder());

@@ -182,7 +182,7 @@ BuildResult build(QVector<BankItem> items, const QString& path, OldNotes oldNote
     try {
         writeTemporary(items, path, temporary, version);
         if (old) {
-            result.notesKept = BankNotes::carryOver(path, temporary);
+            result.notesKept = BankNotes::carryOver(BankNotes::read(path), temporary).kept;
             // Built from this source already: the new file holds the same records.
             if (readBank(temporary) == *old && BankNotes::version(path) == version) {
                 removeTemporary(temporary);

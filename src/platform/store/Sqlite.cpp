@@ -43,6 +43,15 @@ int SqliteConnection::open(const QString& path, bool create) {
     return rc;
 }
 
+int SqliteConnection::openReadOnly(const QString& path) {
+    close();
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        close();
+    return rc;
+}
+
 void SqliteConnection::close() {
     if (m_db) {
         sqlite3_close_v2(m_db);

@@ -20,6 +20,8 @@ public:
 
     // Opens an existing file (create = false) or a new one. Returns the SQLite result code.
     int open(const QString& path, bool create);
+    // Opens an existing file that nothing may be written to, nor beside it.
+    int openReadOnly(const QString& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // Keys a file of the current format: the raw key derived once from the password, and

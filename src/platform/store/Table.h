@@ -49,6 +49,9 @@ public:
     // Takes effect when the table is next opened; the file is then held until close.
     void setExclusive(bool exclusive) { m_exclusive = exclusive; }
     bool exclusive() const { return m_exclusive; }
+    // For a file that belongs to the system: nothing is written to it or beside it, no lock
+    // file, no journal, also when the program runs as root. Takes effect on the next open.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     void setLockRetry(LockRetry retry) { m_definition.lockRetry = retry; }
 
     void setFilter(const QString& expression);
@@ -116,6 +119,21 @@ public:
     // file has none of that name.
     QString metaValue(const QString& name) const;
     void setMetaValue(const QString& name, const QString& value);
+
+    // A plain list of rows kept in the same file beside the records, for what belongs with
+    // the file but not among its records. `name`: lower-case letters and '_'. Empty when the
+    // file has no such list.
+    using Rows = QVector<QVector<QVariant>>;
+    Rows sideRows(const QString& name, const QStringList& columns) const;
+    // Makes the list these rows, creating it with these columns when missing.
+    void setSideRows(const QString& name, const QStringList& columns, const Rows& rows);
+    // Reads every page of the open file and checks its structure; throws AppError (damaged)
+    // when one cannot be read. Opening reads only what it lists.
+    void checkEveryPage();
+    // What can still be read of the given fields of a damaged file's records, record by
+    // record: a record on a page that cannot be read is left out, so is everything when the
+    // file's first page is lost. The table must be closed; it stays closed.
+    Rows salvage(const QStringList& fields);
 
     // What RecordCopy needs of the file behind the cursor.
     RecordFile& recordFile() { return *this; }
@@ -201,6 +219,7 @@ private:
     std::unique_ptr<PresenceLock> m_presence;
     State m_state = State::Inactive;
     bool m_exclusive = false;
+    bool m_readOnly = false;
     QString m_filterText;
     std::unique_ptr<FilterExpression> m_filter;
     bool m_filtered = false;

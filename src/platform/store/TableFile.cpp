@@ -24,6 +24,7 @@ using namespace TableFormat;
 void Table::fail(int rc, const QString& doing) const {
     const QString file = displayPath(filePath());
     QString text;
+    AppError::Cause cause = AppError::Cause::Other;
     // SQLite answers a write to a file that is gone as if the file were read-only.
     const bool gone = rc == SQLITE_READONLY_DBMOVED || (m_connection && !m_resolvedPath.isEmpty() &&
                                                         !QFileInfo::exists(m_resolvedPath));
@@ -43,6 +44,7 @@ void Table::fail(int rc, const QString& doing) const {
         case SQLITE_FORMAT:
         case SQLITE_EMPTY:
             text = tr("The table file %1 is damaged or is not a table of this program.").arg(file);
+            cause = AppError::Cause::Damaged;
             break;
         case SQLITE_READONLY:
         case SQLITE_PERM:
@@ -70,7 +72,7 @@ void Table::fail(int rc, const QString& doing) const {
     }
     if (!doing.isEmpty())
         text += QLatin1Char(' ') + doing;
-    throw AppError(text);
+    throw AppError(text, cause);
 }
 
 bool Table::onReadOnlyStorage() const {
@@ -125,7 +127,8 @@ void Table::createFile(const QString& path, const TableDefinition& definition,
 std::unique_ptr<SqliteConnection> Table::connect(const QString& password, bool keyOfNow,
                                                  int& rc) const {
     auto connection = std::make_unique<SqliteConnection>();
-    rc = connection->open(m_resolvedPath, false);
+    rc = m_readOnly ? connection->openReadOnly(m_resolvedPath)
+                    : connection->open(m_resolvedPath, false);
     if (rc != SQLITE_OK)
         return connection;
     if (!password.isEmpty()) {
@@ -153,10 +156,15 @@ void Table::openConnection() {
                            .arg(displayPath(m_resolvedPath)));
     if (!info.exists())
         throw AppError(tr("The table file %1 does not exist.").arg(displayPath(m_resolvedPath)));
-    auto presence = std::make_unique<PresenceLock>(m_resolvedPath);
-    if (!presence->acquire(m_exclusive ? PresenceLock::Kind::Alone : PresenceLock::Kind::Shared,
-                           m_definition.lockRetry))
-        fail(SQLITE_BUSY);
+    // A read-only file is the system's: no copy of the program changes it, so it needs no lock
+    // file beside it, where none may be made.
+    std::unique_ptr<PresenceLock> presence;
+    if (!m_readOnly) {
+        presence = std::make_unique<PresenceLock>(m_resolvedPath);
+        if (!presence->acquire(m_exclusive ? PresenceLock::Kind::Alone : PresenceLock::Kind::Shared,
+                               m_definition.lockRetry))
+            fail(SQLITE_BUSY);
+    }
 
     QStringList passwords = m_session.passwords();
     if (passwords.isEmpty())
@@ -168,6 +176,13 @@ void Table::openConnection() {
         const bool convert = !current && !password.isEmpty();
         int rc = SQLITE_OK;
         auto connection = connect(password, !convert, rc);
+        if (rc == SQLITE_ROW && convert && m_readOnly) {
+            m_connection = std::move(connection);
+            dropConnection();
+            throw AppError(tr("The table file %1 is in an older format, and it cannot be "
+                              "converted where it is: it is read-only.")
+                               .arg(displayPath(m_resolvedPath)));
+        }
         if (rc == SQLITE_ROW && convert) {
             convertOldFormat(std::move(connection), password);
             connection = connect(password, true, rc);
@@ -330,7 +345,8 @@ void Table::checkSchema() {
     for (const FieldDefinition& field : m_definition.fields) {
         if (!m_columnOf.contains(field.name.toUpper()))
             throw AppError(tr("The table file %1 lacks the field %2.")
-                               .arg(displayPath(m_resolvedPath), field.name));
+                               .arg(displayPath(m_resolvedPath), field.name),
+                           AppError::Cause::Damaged);
     }
     m_orderColumn = m_definition.orderField.isEmpty()
                         ? -1

@@ -398,12 +398,18 @@ private slots:
         expected[3].memo = used[3].memo;
         QCOMPARE(BankFile::read(dat), expected);
 
-        // Q_ID 6 was removed with its note; when it comes back, it comes without one.
+        // Q_ID 6 was removed, its note kept apart; when the item comes back, so does the note.
+        const QVector<BankNotes::RemovedNote> removed = BankNotes::removedNotes(dat);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed[0].id, 6);
+        QCOMPARE(removed[0].note, used[5].memo);
+        QCOMPARE(removed[0].question, used[5].text);
         writeFile(source, BankSource::write(TestBank::items(6, {1, 2})));
         QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
         const QVector<BankItem> again = BankFile::read(dat);
         QCOMPARE(again.size(), 6);
-        QCOMPARE(again[5].memo, QString());
+        QCOMPARE(again[5].memo, used[5].memo);
+        QVERIFY(BankNotes::removedNotes(dat).isEmpty());
         QCOMPARE(again[3].memo, used[3].memo);
         QCOMPARE(contentsOf(folder.path()).keys(),
                  QStringList({QStringLiteral("bank.json"), Tables::QuestionBankFile}));
