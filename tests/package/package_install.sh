@@ -226,6 +226,107 @@ grep -q '"Q_TEXT": "Reworded in bank version 2: ' "$work/after.json" ||
     fail "the candidate's bank was not brought up to the new version"
 [ "$(sha256sum <"$data/halvardusr.DAT")" = "$user_set" ] || fail "the upgrade changed the user set"
 
+[ -f "$data/halvard.DAT.v$version" ] || fail "the upgrade kept no backup halvard.DAT.v$version"
+
+# --- An upgrade that removes a noted item, started twice at once --------------------------------
+# The note is kept apart in the bank and the candidate told once; the two starts do not fail.
+# Items are numbered without gaps, so the last one goes; it gets a note first, written into the
+# candidate's bank as a rebuilt copy of it.
+last=$(grep -o '"Q_ID": [0-9]*' "$work/bank2/items.json" | tail -1 | grep -o '[0-9]*$')
+last_note="on the item that goes $$"
+mkdir -p "$work/v3" "$work/bank3" "$work/noted"
+"$bank_tool" dump "$data/halvard.DAT" "$work/noted/items.json" || fail "cannot read $data/halvard.DAT"
+printf '{\n  "version": %d,\n  "content": "upgrade test"\n}\n' $((version + 1)) >"$work/noted/version.json"
+awk -v id="$last" -v note="$last_note" '{print}
+    $0 == "      \"Q_ID\": " id "," {print "      \"U_MEMO\": \"" note "\","}' \
+    "$work/noted/items.json" >"$work/noted/items.tmp" && mv "$work/noted/items.tmp" "$work/noted/items.json"
+"$bank_tool" build "$work/noted" "$work/noted.DAT" --discard-notes --pictures /usr/share/tarnwick \
+    >"$work/noted.log" 2>&1 || fail "cannot give item $last a note"
+cat "$work/noted.DAT" >"$data/halvard.DAT" # the candidate's file, its owner and mode kept
+dpkg-deb -R "$work/tarnwick-upgrade.deb" "$work/v3" || fail "cannot unpack the upgrade"
+printf '{\n  "version": %d,\n  "content": "removal test"\n}\n' $((version + 2)) >"$work/bank3/version.json"
+# Drops the last item's object from the canonical dump.
+awk -v id="$last" '
+    /^    \{$/ { inside = 1; text = ""; skip = 0 }
+    inside {
+        line = $0
+        if (line ~ /^    \},?$/) {
+            sub(/,$/, "", line); inside = 0
+            if (!skip) items[++n] = text line
+            next
+        }
+        if (line ~ /^      "Q_ID": /) { v = line; gsub(/[^0-9]/, "", v); skip = v == id }
+        text = text line "\n"; next
+    }
+    /^  \]/ { for (i = 1; i <= n; i++) printf "%s%s\n", items[i], (i < n ? "," : "") }
+    { print }' "$work/bank2/items.json" >"$work/bank3/items.json"
+grep -q "\"Q_ID\": $last," "$work/bank3/items.json" && fail "item $last is still in the source"
+"$bank_tool" build "$work/bank3" "$work/v3/usr/share/tarnwick/halvard.DAT" --discard-notes \
+    --pictures "$work/v3/usr/share/tarnwick" >"$work/bank3.log" 2>&1 || fail "cannot build the third bank"
+sed -i 's/^Version: \(.*\)\.1$/Version: \1.2/' "$work/v3/DEBIAN/control"
+(cd "$work/v3" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+dpkg-deb --root-owner-group -b "$work/v3" "$work/tarnwick-removal.deb" >/dev/null ||
+    fail "cannot pack the third package"
+apt_install "$work/tarnwick-removal.deb"
+
+start_program
+first=$program
+start_program
+second=$program
+told=$(wait_for_window "Information") || fail "the candidate was not told of the removed item's note"
+keys_to "$told" Return
+one=$(wait_for_window "Tarnwick") || fail "no launcher after the third package"
+other=$(wait_for_window "Tarnwick" "$one") || fail "one of two starts during the upgrade failed"
+sleep 1
+for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+    xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "Information"$' &&
+        fail "the candidate was told twice"
+done
+keys_to "$one" alt+x
+keys_to "$other" alt+x
+for program in "$first" "$second"; do wait_for_end; done
+"$bank_tool" removed-notes "$data/halvard.DAT" >"$work/removed.txt" ||
+    fail "cannot read the removed items' notes"
+grep -q "^$last	$((version + 1))	$last_note\$" "$work/removed.txt" ||
+    fail "the note of the removed item $last is not kept: $(cat "$work/removed.txt")"
+dump_bank "$work/removed.json"
+[ "$(item_with_note "$work/removed.json" "$note")" = "$noted" ] || fail "the note on item $noted was lost"
+[ -f "$data/halvard.DAT.v$((version + 1))" ] || fail "no backup of the replaced bank"
+[ -f "$data/halvard.DAT.v$version" ] && fail "the backup before it was not removed"
+ls "$data" | grep -q '\.new' && fail "a half-made bank was left: $(ls "$data")"
+
+# --- A damaged current exam is set aside and made anew, and the candidate told ------------------
+printf 'damaged by the package test' | dd of="$data/ces.DAT" bs=1 seek=300 conv=notrunc status=none
+damaged=$(sha256sum <"$data/ces.DAT")
+start_program
+told=$(wait_for_window "Information") || fail "the candidate was not told of the damaged exam file"
+keys_to "$told" Return
+launcher=$(wait_for_window "Tarnwick") || fail "no launcher after the repair"
+keys_to "$launcher" alt+x
+wait_for_end
+aside=$(ls "$data"/ces.DAT.damaged-* 2>/dev/null | head -1)
+[ -n "$aside" ] && [ "$(sha256sum <"$aside")" = "$damaged" ] ||
+    fail "the damaged exam file was not set aside as it was: $(ls "$data")"
+"$bank_tool" dump "$data/ces.DAT" >/dev/null || fail "the new current exam cannot be read"
+
+# --- Run as root, the program writes nothing under /usr/share/tarnwick --------------------------
+# The folder's own time shows a lock file made and removed again.
+shipped_state() { find /usr/share/tarnwick -printf '%p %s %T@ %m\n' | sort; }
+shipped_state >"$work/shipped-before.txt"
+for round in first later; do
+    [ $round = later ] && rm -f "$work/root/.local/share/Tarnwick/halvard.DAT.shipped"
+    (mkdir -p "$work/root" && cd "$work/root" && exec env HOME="$work/root" \
+        XDG_RUNTIME_DIR="$runtime" /usr/bin/tarnwick) >"$work/program.log" 2>&1 &
+    program=$!
+    pids+=($program)
+    launcher=$(wait_for_window "Tarnwick") || fail "no launcher as root ($round start)"
+    keys_to "$launcher" alt+x
+    wait_for_end
+done
+shipped_state >"$work/shipped-after.txt"
+diff "$work/shipped-before.txt" "$work/shipped-after.txt" >"$work/shipped.diff" ||
+    fail "running as root changed /usr/share/tarnwick: $(cat "$work/shipped.diff")"
+
 # --- Removal leaves the user's data -----------------------------------------------------------
 (cd "$data" && find . -type f -exec sha256sum {} + | sort) >"$work/data-before.txt"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=300 tarnwick \

@@ -3,6 +3,7 @@
 #include "bank/BankCues.h"
 #include "bank/BankFile.h"
 #include "bank/BankSource.h"
+#include "core/BankNotes.h"
 #include "platform/os/AppError.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,8 @@ int usage() {
     std::fputs("usage: tarnwick-bank build SRC OUT.DAT [--pictures DIR] [--discard-notes]\n"
                "       tarnwick-bank dump DAT [OUT.json]   (the bank or a current exam)\n"
                "       tarnwick-bank check DAT [--pictures DIR]\n"
-               "       tarnwick-bank create-empty DIR\n",
+               "       tarnwick-bank create-empty DIR\n"
+               "       tarnwick-bank removed-notes DAT   (notes of items the bank no longer has)\n",
                stderr);
     return 2;
 }
@@ -84,6 +86,16 @@ int run(const QStringList& args) {
         for (const QString& line : BankCues::report(BankCues::figures(items)))
             std::printf("%s\n", qPrintable(line));
         return problems.isEmpty() ? 0 : 1;
+    }
+    if (command == u"removed-notes") {
+        // One line each: Q_ID, the last bank version with the item, the note on one line.
+        for (const BankNotes::RemovedNote& note : BankNotes::removedNotes(args[1])) {
+            QString text = note.note;
+            text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
+            std::printf("%lld\t%d\t%s\n", static_cast<long long>(note.id), note.bankVersion,
+                        text.toUtf8().constData());
+        }
+        return 0;
     }
     if (command == u"create-empty") {
         for (const QString& path : BankFile::createEmptyTables(args[1]))

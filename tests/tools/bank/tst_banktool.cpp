@@ -404,6 +404,8 @@ private slots:
         QCOMPARE(removed[0].id, 6);
         QCOMPARE(removed[0].note, used[5].memo);
         QCOMPARE(removed[0].question, used[5].text);
+        QCOMPARE(runTool({QStringLiteral("removed-notes"), dat}).out,
+                 QByteArray("6\t0\tnote on six\n"));
         writeFile(source, BankSource::write(TestBank::items(6, {1, 2})));
         QCOMPARE(runTool({QStringLiteral("build"), source, dat}).exitCode, 0);
         const QVector<BankItem> again = BankFile::read(dat);
