@@ -6,6 +6,14 @@ include(GNUInstallDirs)
 set(TARNWICK_APP_ID org.tarnwick.Tarnwick)
 
 install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cpack, `cmake --install --strip`) also drops the compilers' .comment and
+# .note sections, as Debian's own tools strip.
+install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tarnwick\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 # The program finds its data at <bindir>/../share/tarnwick (DataFolders).
 install(FILES ${TARNWICK_APP_DIR}/halvard.DAT DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnwick)
 install(DIRECTORY ${TARNWICK_APP_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnwick
@@ -15,18 +23,39 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${TARNWICK_APP_ID}.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${TARNWICK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${TARNWICK_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+# The manual page, the copyright file and the package's changelog (data/CMakeLists.txt compresses
+# them). The folder is named after the package, not after the project as CMAKE_INSTALL_DOCDIR is.
+install(FILES ${TARNWICK_DOC_DIR}/tarnwick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright ${TARNWICK_DOC_DIR}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwick)
+# One lintian tag that does not apply to this package; the file says why.
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tarnwick)
 
 set(CPACK_PACKAGE_NAME tarnwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarnwick")
 set(CPACK_PACKAGE_CONTACT "Tarnwick developers <tarnwick@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "practice exams for the Windows Halvard 4.0 certification")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tarnwick lets a candidate take timed practice exams from a question bank, mark items,\n\
-keep notes, grade an exam against the passing score and review the answers with their\n\
-explanations. The candidate's notes and own items are kept in ~/.local/share/Tarnwick.")
+    "Tarnwick lets a candidate take timed practice exams from a question bank,\n\
+mark items, keep notes, grade an exam against the passing score and review\n\
+the answers with their explanations. The candidate's notes and own items are\n\
+kept in ~/.local/share/Tarnwick.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The first packaging of this version: 0.1-1. Its changelog is data/package/changelog.Debian,
+# whose first entry must name this version.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(TARNWICK_CHANGELOG ${PROJECT_SOURCE_DIR}/data/package/changelog.Debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARNWICK_CHANGELOG})
+file(STRINGS ${TARNWICK_CHANGELOG} TARNWICK_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT TARNWICK_CHANGELOG_TOP MATCHES "^tarnwick \\(${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}\\) ")
+    message(FATAL_ERROR "data/package/changelog.Debian begins with '${TARNWICK_CHANGELOG_TOP}': "
+                        "its first entry must be for tarnwick "
+                        "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarnwick.example.org")

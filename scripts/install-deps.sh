@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev libssl-dev sqlcipher xvfb
           xauth fonts-liberation2 fonts-dejavu-core libqt6svg6)
 if [ "${1:-}" = test ]; then
-    # dpkg-dev, desktop-file-utils and appstream: the package test builds and checks the .deb.
+    # dpkg-dev, desktop-file-utils, appstream and lintian: the package test builds and checks
+    # the .deb.
     packages+=(xdotool openbox poppler-utils x11-utils clang-format clang-tidy dpkg-dev
-               desktop-file-utils appstream)
+               desktop-file-utils appstream lintian)
 fi
 
 missing=()

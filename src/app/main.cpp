@@ -1,4 +1,5 @@
 #include "app/AppForms.h"
+#include "app/CommandOptions.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "platform/ui/ErrorGuard.h"
@@ -7,6 +8,12 @@
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer on a terminal without a display, so before the check for one.
+    const CommandOptions::Answer options = CommandOptions::read(argc, argv, TARNWICK_VERSION);
+    std::fputs(options.out.c_str(), stdout);
+    std::fputs(options.error.c_str(), stderr);
+    if (!options.start)
+        return options.exitCode;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

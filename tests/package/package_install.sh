@@ -51,6 +51,13 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.lo
     fail "cpack failed"
 deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "cpack made no .deb"
+# Debian's policy, as lintian checks it: no error and no warning (its I: and P: notes are
+# allowed). Its exit status tells only of errors, so its output is read instead.
+command -v lintian >/dev/null || skip "lintian is not installed (scripts/install-deps.sh test)"
+lintian --info "$deb" >"$work/lintian.txt" 2>&1
+bad=$(grep -E '^[EW]: ' "$work/lintian.txt")
+[ -z "$bad" ] || fail "lintian on $(basename "$deb"):
+$bad"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6printsupport6 libsqlcipher0 fonts-liberation2 fonts-dejavu-core; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
@@ -59,12 +66,16 @@ done
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort >"$work/files.txt"
 unexpected=$(grep -v -e '^usr/bin/tarnwick$' -e '^usr/share/tarnwick/' \
     -e "^usr/share/applications/$app_id.desktop$" -e "^usr/share/metainfo/$app_id.metainfo.xml$" \
-    -e "^usr/share/icons/hicolor/" "$work/files.txt")
+    -e "^usr/share/icons/hicolor/" -e '^usr/share/doc/tarnwick/' \
+    -e '^usr/share/man/man1/tarnwick\.1\.gz$' -e '^usr/share/lintian/overrides/tarnwick$' \
+    "$work/files.txt")
 [ -z "$unexpected" ] || fail "the package holds more than the program: $unexpected"
 for f in usr/share/tarnwick/halvard.DAT usr/share/tarnwick/tarnwick-logo.bmp \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-    "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+    usr/share/doc/tarnwick/copyright usr/share/doc/tarnwick/changelog.Debian.gz \
+    usr/share/man/man1/tarnwick.1.gz; do
     grep -qx "$f" "$work/files.txt" || fail "the package lacks $f"
 done
 grep -q 'ces.DAT\|halvardusr.DAT' "$work/files.txt" && fail "the package ships a candidate's table"
@@ -75,6 +86,17 @@ desktop-file-validate "/usr/share/applications/$app_id.desktop" >"$work/validate
     fail "desktop-file-validate: $(cat "$work/validate.log")"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml" >"$work/validate.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/validate.log")"
+
+# --- --help and --version: an ordinary user on a terminal, no display --------------------------
+for option in version help; do
+    runuser -u nobody -- env -i /usr/bin/tarnwick "--$option" >"$work/$option.out" 2>"$work/$option.err" ||
+        fail "tarnwick --$option exited $?: $(cat "$work/$option.err")"
+    [ -s "$work/$option.err" ] && fail "tarnwick --$option wrote to stderr: $(cat "$work/$option.err")"
+done
+package_version=$(dpkg-deb -f "$deb" Version)
+[ "$(cat "$work/version.out")" = "tarnwick ${package_version%-*}" ] ||
+    fail "tarnwick --version gives $(cat "$work/version.out"), the package is $package_version"
+grep -q '^Usage: tarnwick ' "$work/help.out" || fail "tarnwick --help gives no usage: $(cat "$work/help.out")"
 
 # --- An ordinary user on a private display ------------------------------------------------------
 useradd -m "$user" || fail "cannot create the user $user"
