@@ -6,6 +6,7 @@
 #include "core/Tables.h"
 #include "exam/AboutUnit.h"
 #include "exam/GradingWindows.h"
+#include "exam/KeyboardHelp.h"
 #include "items/ItemArea.h"
 #include "items/LPositionsUnit.h"
 #include "platform/ui/AppMessageBox.h"
@@ -25,6 +26,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
+
 #include <QVBoxLayout>
 
 namespace {
@@ -171,6 +173,34 @@ void TTestForm::connectResponses() {
         MainMenu->setFocus(Qt::ShortcutFocusReason);
         MainMenu->setActiveAction(FileMenu->menuAction());
     });
+    addPlainKeys();
+}
+
+void TTestForm::addPlainKeys() {
+    // Beside the mnemonics: "&<" and "&>" need Shift on most keyboards, and Grade Now has no
+    // letter of its own while the exam runs.
+    const std::pair<QKeySequence, QPushButton*> commands[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Right), NextButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_Left), PrevButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_G), GradeButton},
+    };
+    for (const auto& [key, button] : commands) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+    }
+    // Practice Exam F's button cannot have Alt+F, the File menu's: before an exam the six
+    // exams also start with their plain letters.
+    for (int i = 0; i < 6; ++i) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_A + i), this);
+        connect(shortcut, &QShortcut::activated, this, [this, i] {
+            if (ExamMode == NoExam && fcShapeBtn[i]->isVisible() && fcShapeBtn[i]->isEnabled())
+                fcShapeBtn[i]->click();
+        });
+        m_welcomeKeys.append(shortcut);
+    }
 }
 
 void TTestForm::setDialogs(TNameForm* nameForm, TProgressForm* progressForm,
@@ -221,6 +251,8 @@ void TTestForm::buildMenus() {
             ErrorGuard::guarded(this, &TTestForm::UserActExecute));
 
     HelpMenu = MainMenu->addMenu(tr("&Help"));
+    KeyboardItem = HelpMenu->addAction(tr("&Keyboard"));
+    connect(KeyboardItem, &QAction::triggered, this, [this] { KeyboardHelp::show(this); });
     AboutItem = HelpMenu->addAction(tr("Ab&out"));
     connect(AboutItem, &QAction::triggered, this,
             ErrorGuard::guarded(this, &TTestForm::AboutClick));
@@ -429,6 +461,8 @@ void TTestForm::EnableExamCommands() {
 }
 
 void TTestForm::ExamControls() {
+    for (QShortcut* key : m_welcomeKeys)
+        key->setEnabled(false); // the letters are the candidate's again
     Panel4->hide();
     ScrollBox1->show();
     ScrollBox1->setEnabled(true);
@@ -453,6 +487,8 @@ void TTestForm::ExamControls() {
 void TTestForm::CloseCurrentExam() {
     FinishItemWindows();
     ExamMode = NoExam;
+    for (QShortcut* key : m_welcomeKeys)
+        key->setEnabled(true);
     dtQSet->setFilter(QString());
     dtQSet->setFiltered(false);
     dtQSet->close();

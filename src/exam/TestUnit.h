@@ -13,6 +13,7 @@
 
 class OutlinedLabel;
 class QAction;
+class QShortcut;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -116,6 +117,7 @@ public:
     QAction* AllQAct = nullptr;
     QAction* RandAct = nullptr;
     QAction* UserAct = nullptr;
+    QAction* KeyboardItem = nullptr;
     QAction* AboutItem = nullptr;
 
     TimeCounter* Timer1 = nullptr;
@@ -216,6 +218,8 @@ private:
     void buildWelcomePanel();
     void buildButtonBar();
     void buildMenus();
+    void addPlainKeys();
+    QList<QShortcut*> m_welcomeKeys;
     void connectResponses();
     void nameControls();
     void layoutHeaderAndBars();

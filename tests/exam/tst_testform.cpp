@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
+#include "exam/KeyboardHelp.h"
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +124,58 @@ private slots:
         m_form->dtCurrentSet->last();
         QCOMPARE(m_form->Label1->text(), QStringLiteral("Item 56 of 56"));
         QVERIFY(m_form->PrevButton->isEnabled() && !m_form->NextButton->isEnabled());
+    }
+
+    // Every command has a key that needs no Shift: Ctrl+Right and Ctrl+Left move, Ctrl+G
+    // grades; before an exam a plain letter starts a practice exam, F too, whose Alt+F is the
+    // File menu's; the letters are the answers' again during the exam.
+    void plainKeys() {
+        MessageBoxRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        answerNameDialog(true);
+        QTest::keyClick(m_form, Qt::Key_F);
+        QCOMPARE(m_form->ExamMode, TTestForm::Testing);
+        QCOMPARE(m_form->Label3->text(), QStringLiteral("Practice Exam F"));
+        startExam(&TTestForm::Action1Execute);
+        m_form->activateWindow(); // back from the name dialog
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QTest::keyClick(m_form, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(m_form, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(m_form->Label1->text(), QStringLiteral("Item 3 of 56"));
+        QTest::keyClick(m_form, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(m_form->Label1->text(), QStringLiteral("Item 2 of 56"));
+        QTest::keyClick(m_form, Qt::Key_B); // not Practice Exam B
+        QCOMPARE(m_form->Label3->text(), QStringLiteral("Practice Exam A"));
+        boxes.answer(AppMessageBox::Cancel);
+        QTest::keyClick(m_form, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(boxes.records.size(), 1);
+        QCOMPARE(boxes.records[0].type, AppMessageBox::Type::Confirmation);
+    }
+
+    // The Keyboard page names every key of the exam window: its shortcuts and the Alt keys of
+    // its buttons and menus.
+    void keyboardPageListsEveryKey() {
+        startExam(&TTestForm::Action1Execute);
+        QString listed;
+        for (const KeyboardHelp::Group& group : KeyboardHelp::groups())
+            for (const KeyboardHelp::Key& key : group.keys)
+                listed += key.keys + QStringLiteral(", ");
+        const auto expectListed = [&](const QKeySequence& key, const QString& where) {
+            const QString text = key.toString(QKeySequence::PortableText);
+            QVERIFY2(key.isEmpty() || listed.contains(text + QStringLiteral(",")) ||
+                         listed.contains(text.left(text.size() - 1) + QStringLiteral("A to ")),
+                     qPrintable(where + QStringLiteral(": ") + text));
+        };
+        for (QShortcut* shortcut : m_form->findChildren<QShortcut*>())
+            if (shortcut->key() != QKeySequence(Qt::Key_A) &&
+                !QStringLiteral("ABCDEF").contains(shortcut->key().toString()))
+                expectListed(shortcut->key(), QStringLiteral("shortcut"));
+        for (QAbstractButton* button : m_form->findChildren<QAbstractButton*>())
+            expectListed(QKeySequence::mnemonic(button->text()), button->text());
+        for (QMenu* menu : {m_form->FileMenu, m_form->HelpMenu})
+            expectListed(QKeySequence::mnemonic(menu->title()), menu->title());
+        QVERIFY(listed.contains(QStringLiteral("A, B, C, D, E, F,")));
+        QVERIFY(KeyboardHelp::page().contains(QStringLiteral("<b>Ctrl+G</b>")));
     }
 
     void oneItemExam() {
