@@ -145,6 +145,8 @@ for kind in bare portable; do
     awk -v k="$kind" -v v="${kib[$kind]}" 'BEGIN {printf "  %-16s %5.1f MiB\n", k, v / 1024}'
 done
 for deb in "$build"/tarnwick_*.deb; do
-    [ -f "$deb" ] && echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes," \
-        "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+    if [ -f "$deb" ]; then
+        echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes," \
+            "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+    fi
 done
