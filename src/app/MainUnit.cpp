@@ -3,13 +3,13 @@
 #include "app/AppForms.h"
 #include "exam/TestUnit.h"
 #include "platform/os/AppError.h"
-#include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
+#include "platform/ui/PictureFile.h"
 #include "platform/ui/ShapeButton.h"
 #include "sampler/SamplerUnit.h"
 
@@ -24,7 +24,6 @@ constexpr int LauncherWidth = 232;
 constexpr int LogoHeight = 48;
 constexpr int PanelHeight = 148;
 constexpr int PanelMargin = 4;
-const QString LogoFile = QStringLiteral("tarnwick-logo.bmp");
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : Form(parent) {
@@ -86,8 +85,7 @@ void TMainForm::FormCreate() {
     setWindowTitle(tr("Tarnwick"));
     SamplerBtn->setEnabled(true);
     SamplerBtn->setColor(Colour::Purple);
-    const QPixmap logo(QDir(DataFolders::picturesFolder()).filePath(LogoFile));
-    Logo->setPixmap(logo);
+    Logo->setPixmap(PictureFile::logo());
     // Sized to its content: the logo strip over the button panel.
     setFixedSize(LauncherWidth, LogoHeight + PanelHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

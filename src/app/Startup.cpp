@@ -25,8 +25,11 @@ void initialise() {
     QApplication::setApplicationDisplayName(QString());
     // The desktop matches the windows with the menu entry, and so with its icon, by this name.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
-    // Installed, the icon theme has the program's icon; run from its folder it has none.
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(ApplicationId)));
+    // Installed, the icon theme has the program's icon. Run from its folder it has none, and
+    // the search would read the theme's whole index, a good part of the time to the first window.
+    if (DataFolders::choose(ProgramFolder::path(), DataFolders::userDataFolder()).mode ==
+        DataFolders::Mode::Installed)
+        QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(ApplicationId)));
     substituteFonts();
 }
 

@@ -1,8 +1,7 @@
 #include "exam/AboutUnit.h"
 
-#include "platform/os/DataFolders.h"
+#include "platform/ui/PictureFile.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,13 +10,16 @@ TAboutForm::TAboutForm(QWidget* parent) : Form(parent) {
     setWindowTitle(tr("About Tarnwick"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+}
+
+void TAboutForm::beforeFirstShow() {
     auto* layout = new QVBoxLayout(this);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(
-        QPixmap(QDir(DataFolders::picturesFolder()).filePath(QStringLiteral("tarnwick-logo.bmp"))));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setAccessibleName(tr("Tarnwick"));
-    layout->addWidget(picture);
+    Logo = new QLabel(this);
+    Logo->setObjectName(QStringLiteral("Logo"));
+    Logo->setAlignment(Qt::AlignCenter);
+    Logo->setAccessibleName(tr("Tarnwick"));
+    Logo->setPixmap(PictureFile::logo());
+    layout->addWidget(Logo);
     const QStringList lines = {
         tr("Tarnwick practice exams"), tr("for the Windows Halvard 4.0 certification"),
         tr("Version %1").arg(QStringLiteral("1.0")), tr("Copyright 2026 the Tarnwick developers")};

@@ -64,7 +64,6 @@ TTestForm::TTestForm(ItemStateArray& itemState, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildMenus();
-    layout->setMenuBar(MainMenu);
     buildHeader();
     layout->addWidget(HeaderBar);
 
@@ -127,7 +126,6 @@ void TTestForm::nameControls() {
                     {NoteButton, "NoteButton"},
                     {GradeButton, "GradeButton"},
                     {Button3, "Button3"},
-                    {MainMenu, "MainMenu"},
                     {FileMenu, "FileMenu"},
                     {ExamsMenu, "ExamsMenu"},
                     {HelpMenu, "HelpMenu"},
@@ -218,8 +216,9 @@ void TTestForm::setGradingWindows(ItemsReviewList* reviewList, NoteWindow* noteW
 }
 
 void TTestForm::buildMenus() {
-    MainMenu = new QMenuBar(this);
-    FileMenu = MainMenu->addMenu(tr("&File"));
+    // The menus and their actions are there from the start; the bar that holds them comes with
+    // the first showing.
+    FileMenu = new QMenu(tr("&File"), this);
     OptionsItem = FileMenu->addAction(tr("&Options..."));
     connect(OptionsItem, &QAction::triggered, this,
             ErrorGuard::guarded(this, &TTestForm::Preferences1Click));
@@ -230,7 +229,7 @@ void TTestForm::buildMenus() {
     ExitItem = FileMenu->addAction(tr("E&xit"));
     connect(ExitItem, &QAction::triggered, this, [this] { close(); });
 
-    ExamsMenu = MainMenu->addMenu(tr("Exa&ms"));
+    ExamsMenu = new QMenu(tr("Exa&ms"), this);
     const char* letters = "ABCDEF";
     void (TTestForm::*handlers[6])() = {&TTestForm::Action1Execute, &TTestForm::Action2Execute,
                                         &TTestForm::Action3Execute, &TTestForm::Action4Execute,
@@ -250,7 +249,7 @@ void TTestForm::buildMenus() {
     connect(UserAct, &QAction::triggered, this,
             ErrorGuard::guarded(this, &TTestForm::UserActExecute));
 
-    HelpMenu = MainMenu->addMenu(tr("&Help"));
+    HelpMenu = new QMenu(tr("&Help"), this);
     KeyboardItem = HelpMenu->addAction(tr("&Keyboard"));
     connect(KeyboardItem, &QAction::triggered, this, [this] { KeyboardHelp::show(this); });
     AboutItem = HelpMenu->addAction(tr("Ab&out"));
@@ -270,6 +269,9 @@ void TTestForm::buildHeader() {
     fcLabel1->setFont(PixelFont("Arial", 19, true, true));
     fcLabel1->setShadowDepth(2);
     fcLabel1->setAlignment(Qt::AlignCenter);
+    // Across the window, as every resize sets it. Shown without a size, it would be sized to
+    // its text, loading its font at the start.
+    fcLabel1->setGeometry(0, 2, DesignWidth, HeaderHeight - 2);
 
     Label1 = new OutlinedLabel(QString(), HeaderBar);
     Label1->setFont(PixelFont("Verdana", 13, true));
@@ -408,6 +410,16 @@ void TTestForm::FormCreate() {
     // A calculator that is refused is reported; the exam window is there all the same.
     ErrorGuard::run([this] { SetUpCalculator(); });
     CloseCurrentExam(); // the welcome layout
+}
+
+void TTestForm::beforeFirstShow() {
+    // A menu bar asks the style for the picture of its overflow button, which loads and asks
+    // every image plugin: a cost the launcher's start need not carry.
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    for (QMenu* menu : {FileMenu, ExamsMenu, HelpMenu})
+        MainMenu->addMenu(menu);
+    layout()->setMenuBar(MainMenu);
 }
 
 void TTestForm::layoutHeaderAndBars() {

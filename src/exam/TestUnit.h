@@ -106,7 +106,7 @@ public:
     QPushButton* GradeButton = nullptr;
     QPushButton* Button3 = nullptr; // Exit Exam
     // Menus.
-    QMenuBar* MainMenu = nullptr;
+    QMenuBar* MainMenu = nullptr; // from the first showing on
     QMenu* FileMenu = nullptr;
     QMenu* ExamsMenu = nullptr;
     QMenu* HelpMenu = nullptr;
@@ -212,6 +212,7 @@ protected:
     bool FormCloseQuery() override;
     void FormClose() override;
     void resizeEvent(QResizeEvent* event) override;
+    void beforeFirstShow() override;
 
 private:
     void buildHeader();

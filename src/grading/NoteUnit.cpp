@@ -26,7 +26,11 @@ TNoteForm::TNoteForm(Table* currentExam, Table* questionBank, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(286, 222);
     setFont(PixelFont("MS Sans Serif", 13));
+}
 
+void TNoteForm::build() {
+    if (DBMemo1)
+        return;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -84,7 +88,12 @@ TNoteForm::TNoteForm(Table* currentExam, Table* questionBank, QWidget* parent)
                     {ExitButton, "ExitButton"}});
 }
 
+void TNoteForm::beforeFirstShow() {
+    build();
+}
+
 void TNoteForm::showNote(const QString& itemLine) {
+    build();
     m_recNo = m_exam->isOpen() ? m_exam->recNo() : 0;
     ItemLabel->setText(itemLine);
     ItemLabel->setAccessibleName(itemLine);

@@ -36,12 +36,16 @@ public:
     void ExitButtonClick();
 
 protected:
+    void beforeFirstShow() override;
     void FormClose() override;
     // Escape with an unsaved change asks first; it never drops the note unseen.
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls, made when the window is first opened: most starts never open it, and its
+    // text box would load a font the launcher does not use.
+    void build();
     void loadNote();
     void setUnsaved(bool unsaved);
     bool unsaved() const;

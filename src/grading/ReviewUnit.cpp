@@ -33,8 +33,6 @@ TReviewForm::TReviewForm(TTestForm* testForm, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ClientWidth, ClientHeight);
     setFont(PixelFont("MS Sans Serif", 13));
-    for (int i = 0; i < 4; ++i)
-        ImageList1[i] = QIcon(drawIcon(ReviewEntry::Icon(i)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,14 +124,29 @@ QFrame* TReviewForm::legendRow(std::initializer_list<std::pair<ReviewEntry::Icon
     line->addStretch(1);
     for (const auto& [icon, text] : entries) {
         auto* picture = new QLabel(row);
-        picture->setPixmap(drawIcon(icon));
         picture->setFixedSize(16, 16);
+        m_legendPictures.append({picture, icon});
         auto* caption = new QLabel(text, row);
         caption->setFont(PixelFont("MS Sans Serif", 13));
         line->addWidget(picture, 0, Qt::AlignVCenter);
         line->addWidget(caption, 0, Qt::AlignVCenter);
     }
     return row;
+}
+
+void TReviewForm::drawPictures() {
+    // Drawn when first needed: the "M" would load a bold font at the start for a list that
+    // many runs never open.
+    if (!ImageList1[0].isNull())
+        return;
+    for (int i = 0; i < 4; ++i)
+        ImageList1[i] = QIcon(drawIcon(ReviewEntry::Icon(i)));
+    for (const auto& [picture, icon] : m_legendPictures)
+        picture->setPixmap(drawIcon(icon));
+}
+
+void TReviewForm::beforeFirstShow() {
+    drawPictures();
 }
 
 QPixmap TReviewForm::drawIcon(ReviewEntry::Icon icon) {
@@ -187,6 +200,7 @@ QPixmap TReviewForm::drawIcon(ReviewEntry::Icon icon) {
 }
 
 void TReviewForm::fillList(const QList<ReviewEntry>& entries, bool reviewing) {
+    drawPictures();
     m_hoverTimer->stop();
     m_hovered = nullptr;
     ListView1->clear();

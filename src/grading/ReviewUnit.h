@@ -27,7 +27,8 @@ public:
     QFrame* ButtonPanel = nullptr;
     QPushButton* BitBtn2 = nullptr; // Go to the selected question
     QPushButton* BitBtn1 = nullptr; // Return
-    // The four pictures, in the order of ReviewEntry::Icon.
+    // The four pictures, in the order of ReviewEntry::Icon; drawn when the list is first filled
+    // or shown.
     QIcon ImageList1[4];
 
     void ListView1SelectItem();
@@ -45,8 +46,10 @@ public:
 protected:
     void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void beforeFirstShow() override;
 
 private:
+    void drawPictures();
     QFrame* legendRow(std::initializer_list<std::pair<ReviewEntry::Icon, QString>> entries,
                       int height);
     void hoverOver(QListWidgetItem* item);
@@ -54,4 +57,5 @@ private:
     TTestForm* m_testForm;
     QTimer* m_hoverTimer = nullptr;
     QListWidgetItem* m_hovered = nullptr;
+    QList<std::pair<QLabel*, ReviewEntry::Icon>> m_legendPictures;
 };

@@ -70,13 +70,6 @@ TSimForm1::TSimForm1(QWidget* parent) : SimulationForm(parent) {
     Image1->setAccessibleDescription(
         tr("Remote hosts 1 and 2 and a print server with its network printer, joined by a "
            "TCP/IP network. Each target box lies beside one of these computers."));
-    try {
-        Image1->setPixmap(QPixmap::fromImage(
-            PictureFile::load(QDir(DataFolders::picturesFolder()).filePath(DiagramFile))));
-    } catch (const AppError& error) {
-        // The boxes still work without their background; say what is missing in its place.
-        Image1->setText(QString(error.text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    }
 
     LowerPanel = new QFrame(this);
     LowerPanel->setGeometry(0, 361, 592, 70);
@@ -116,6 +109,16 @@ TSimForm1::TSimForm1(QWidget* parent) : SimulationForm(parent) {
                     {OKBtn, "OKBtn"},
                     {CancelBtn, "CancelBtn"}});
     setObjectNames(LP, "LP");
+}
+
+void TSimForm1::beforeFirstShow() {
+    try {
+        Image1->setPixmap(QPixmap::fromImage(
+            PictureFile::load(QDir(DataFolders::picturesFolder()).filePath(DiagramFile))));
+    } catch (const AppError& error) {
+        // The boxes still work without their background; say what is missing in its place.
+        Image1->setText(QString(error.text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    }
 }
 
 bool TSimForm1::LP1DragOver(SimBox* target, QObject* source) const {

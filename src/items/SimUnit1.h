@@ -21,4 +21,8 @@ public:
     QFrame* DiagramPanel = nullptr;
     QLabel* Image1 = nullptr; // the network diagram, sim1net.bmp of the program's folder
     QFrame* LowerPanel = nullptr;
+
+protected:
+    // The diagram is read when the window is first shown: most runs never show it.
+    void beforeFirstShow() override;
 };

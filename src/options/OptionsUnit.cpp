@@ -54,7 +54,21 @@ TOptionsForm::TOptionsForm(QWidget* parent) : Form(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    chooseProgram = [](QWidget* owner) {
+        QFileDialog dialog(owner);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(tr("Executable file (%1)").arg(Programs::ProgramNamePattern()));
+        // Folders to move through, and only the files this system can run.
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+}
 
+void TOptionsForm::build() {
+    if (OKButton)
+        return;
     FontsGroup = new QGroupBox(tr("Fonts"), this);
     FontsGroup->setGeometry(Border, Border, ClientWidth - 2 * Border, 121);
     FontList = new QListWidget(FontsGroup);
@@ -91,17 +105,6 @@ TOptionsForm::TOptionsForm(QWidget* parent) : Form(parent) {
     connect(OKButton, &QPushButton::clicked, this,
             ErrorGuard::guarded(this, &TOptionsForm::OKButtonClick));
 
-    chooseProgram = [](QWidget* owner) {
-        QFileDialog dialog(owner);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(tr("Executable file (%1)").arg(Programs::ProgramNamePattern()));
-        // Folders to move through, and only the files this system can run.
-        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
-
     setObjectNames({{FontsGroup, "FontsGroup"},
                     {FontList, "FontList"},
                     {ExamplePanel, "ExamplePanel"},
@@ -122,6 +125,10 @@ TOptionsForm::TOptionsForm(QWidget* parent) : Form(parent) {
                     {TimeLabel, "TimeLabel"},
                     {TimeEdit, "TimeEdit"},
                     {OKButton, "OKButton"}});
+}
+
+void TOptionsForm::beforeFirstShow() {
+    build();
 }
 
 QWidget* TOptionsForm::buildLearnPage() {
@@ -167,6 +174,7 @@ QWidget* TOptionsForm::buildTimerPage() {
 
 std::optional<OptionsChoice> TOptionsForm::ask(const OptionsChoice& preset,
                                                const std::array<QWidget*, 3>& displayFonts) {
+    build();
     PageControl1->setCurrentIndex(0);
     m_fonts = displayFonts;
     TimeEdit->setValue(preset.DefaultTime);

@@ -79,8 +79,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void beforeFirstShow() override;
 
 private:
+    // The controls, made when the dialog is first asked or shown: most starts never show it.
+    void build();
     QWidget* buildLearnPage();
     QWidget* buildCalculatorPage();
     QWidget* buildTimerPage();

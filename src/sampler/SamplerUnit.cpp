@@ -66,9 +66,7 @@ TSamplerForm::TSamplerForm(TDM* dm, QWidget* parent) : Form(parent), DM(dm) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildMenus();
-    layout->setMenuBar(MainMenu1);
-    buildToolBar();
-    layout->addWidget(ToolBar1);
+    buildToolButtons();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setChildrenCollapsible(false);
@@ -78,16 +76,12 @@ TSamplerForm::TSamplerForm(TDM* dm, QWidget* parent) : Form(parent), DM(dm) {
     DBTreeView1->setAccessibleName(tr("Items"));
     DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     Splitter1->addWidget(DBTreeView1);
-    Splitter1->addWidget(buildEditor());
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
+    // Beside the tree from the first showing on: the splitter sizes what it holds at once,
+    // and the editor's heading would load its font at the start.
+    m_editor = buildEditor();
     layout->addWidget(Splitter1, 1);
     buildStatusBar();
     layout->addWidget(StatusBar1);
-    // The splitter has its width once the layout has run; the tree keeps its own when the
-    // window is resized.
-    layout->activate();
-    Splitter1->setSizes({TreeWidth, Splitter1->width() - Splitter1->handleWidth() - TreeWidth});
 
     DataSource* source = DM->dsUserSet;
     DBTreeView1->setDataSource(source);
@@ -139,7 +133,6 @@ TSamplerForm::TSamplerForm(TDM* dm, QWidget* parent) : Form(parent), DM(dm) {
 }
 
 void TSamplerForm::buildMenus() {
-    MainMenu1 = new QMenuBar(this);
     AddAct = new QAction(SamplerIcons::add(), tr("&Add new item"), this);
     EditAct = new QAction(SamplerIcons::edit(), tr("&Edit item"), this);
     DelAct = new QAction(SamplerIcons::remove(), tr("&Delete Item"), this);
@@ -150,13 +143,14 @@ void TSamplerForm::buildMenus() {
     for (QAction* action : {AddAct, EditAct, DelAct})
         action->setIconText(action->text());
 
-    FileMenu = MainMenu1->addMenu(tr("&File"));
+    // The bar that holds the menus comes with the first showing.
+    FileMenu = new QMenu(tr("&File"), this);
     FileMenu->addAction(ExitAct);
-    ItemsMenu = MainMenu1->addMenu(tr("&Items"));
+    ItemsMenu = new QMenu(tr("&Items"), this);
     ItemsMenu->addActions({AddAct, EditAct, DelAct});
     ItemsMenu->addSeparator();
     ItemsMenu->addAction(EmptyAct);
-    HelpMenu = MainMenu1->addMenu(tr("&Help"));
+    HelpMenu = new QMenu(tr("&Help"), this);
     HelpMenu->addAction(AboutAct);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addActions({AddAct, EditAct, DelAct});
@@ -170,28 +164,48 @@ void TSamplerForm::buildMenus() {
         connect(action, &QAction::triggered, this, ErrorGuard::guarded(this, handler));
 }
 
-void TSamplerForm::buildToolBar() {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+void TSamplerForm::buildToolButtons() {
     QToolButton** buttons[] = {&AddBtn, &EditBtn, &DelBtn};
     QAction* actions[] = {AddAct, EditAct, DelAct};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QToolButton(ToolBar1);
+        auto* button = new QToolButton(this);
         button->setDefaultAction(actions[i]);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFixedSize(96, 39);
         button->setAccessibleName(WithoutMnemonic(actions[i]->text()));
-        ToolBar1->addWidget(button);
         *buttons[i] = button;
     }
 }
 
+void TSamplerForm::beforeFirstShow() {
+    // A menu bar and a tool bar ask the style for the picture of their overflow button, which
+    // loads and asks every image plugin: a cost the launcher's start need not carry.
+    MainMenu1 = new QMenuBar(this);
+    for (QMenu* menu : {FileMenu, ItemsMenu, HelpMenu})
+        MainMenu1->addMenu(menu);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (QToolButton* button : {AddBtn, EditBtn, DelBtn})
+        ToolBar1->addWidget(button);
+    setObjectNames({{MainMenu1, "MainMenu1"}, {ToolBar1, "ToolBar1"}});
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->setMenuBar(MainMenu1);
+    column->insertWidget(0, ToolBar1);
+    Splitter1->addWidget(m_editor);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    // The splitter has its width once the layout has run; the tree keeps its own when the
+    // window is resized.
+    column->activate();
+    Splitter1->setSizes({TreeWidth, Splitter1->width() - Splitter1->handleWidth() - TreeWidth});
+}
+
 QWidget* TSamplerForm::buildEditor() {
-    auto* editor = new QWidget(Splitter1);
+    auto* editor = new QWidget(this);
     auto* column = new QVBoxLayout(editor);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -331,12 +345,11 @@ void TSamplerForm::buildStatusBar() {
 }
 
 void TSamplerForm::nameControls() {
-    setObjectNames({{MainMenu1, "MainMenu1"},     {FileMenu, "FileMenu"},
-                    {ItemsMenu, "ItemsMenu"},     {HelpMenu, "HelpMenu"},
-                    {PopupMenu1, "PopupMenu1"},   {AddAct, "AddAct"},
-                    {EditAct, "EditAct"},         {DelAct, "DelAct"},
-                    {EmptyAct, "EmptyAct"},       {ExitAct, "ExitAct"},
-                    {AboutAct, "AboutAct"},       {ToolBar1, "ToolBar1"},
+    setObjectNames({{FileMenu, "FileMenu"},       {ItemsMenu, "ItemsMenu"},
+                    {HelpMenu, "HelpMenu"},       {PopupMenu1, "PopupMenu1"},
+                    {AddAct, "AddAct"},           {EditAct, "EditAct"},
+                    {DelAct, "DelAct"},           {EmptyAct, "EmptyAct"},
+                    {ExitAct, "ExitAct"},         {AboutAct, "AboutAct"},
                     {AddBtn, "AddBtn"},           {EditBtn, "EditBtn"},
                     {DelBtn, "DelBtn"},           {Splitter1, "Splitter1"},
                     {DBTreeView1, "DBTreeView1"}, {HeadPanel, "HeadPanel"},

@@ -42,7 +42,7 @@ public:
 
     TDM* DM;
 
-    QMenuBar* MainMenu1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr; // from the first showing on
     QMenu* FileMenu = nullptr;
     QMenu* ItemsMenu = nullptr;
     QMenu* HelpMenu = nullptr;
@@ -53,7 +53,7 @@ public:
     QAction* EmptyAct = nullptr;
     QAction* ExitAct = nullptr;
     QAction* AboutAct = nullptr;
-    QToolBar* ToolBar1 = nullptr;
+    QToolBar* ToolBar1 = nullptr; // from the first showing on
     QToolButton* AddBtn = nullptr;
     QToolButton* EditBtn = nullptr;
     QToolButton* DelBtn = nullptr;
@@ -109,10 +109,11 @@ protected:
     // Escape is the Cancel button; it never closes the window.
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void beforeFirstShow() override;
 
 private:
     void buildMenus();
-    void buildToolBar();
+    void buildToolButtons();
     QWidget* buildEditor();
     void buildPages();
     void buildStatusBar();
@@ -125,5 +126,6 @@ private:
     void dtUserSetBeforePost();
 
     Form* m_about = nullptr;
-    bool m_updating = false; // the selections are set from the record, not by the user
+    bool m_updating = false;     // the selections are set from the record, not by the user
+    QWidget* m_editor = nullptr; // the right side of Splitter1
 };

@@ -9,6 +9,9 @@
 #include "bank/BankFile.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -53,6 +56,42 @@ private slots:
             table.open();
             QCOMPARE(table.recordCount(), definition.fileName == Tables::QuestionBankFile ? 4 : 0);
         }
+    }
+
+    // The window icon comes from the icon theme when the program runs installed. Run from its
+    // own folder it has none there, and the theme is not searched at all: that search reads
+    // the theme's whole index, a good part of the time to the first window.
+    void windowIconFromTheThemeOnlyWhenInstalled() {
+        const QDir theme(m_dir.filePath(QStringLiteral("icons/hicolor")));
+        QVERIFY(theme.mkpath(QStringLiteral("48x48/apps")));
+        QFile index(theme.filePath(QStringLiteral("index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n"
+                    "[48x48/apps]\nSize=48\nType=Fixed\n");
+        index.close();
+        QImage picture(48, 48, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(
+            theme.filePath(QStringLiteral("48x48/apps/%1.png").arg(Startup::ApplicationId))));
+        QIcon::setThemeSearchPaths({m_dir.filePath(QStringLiteral("icons"))});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        qputenv("XDG_DATA_HOME", m_dataHome.toUtf8());
+
+        QApplication::setWindowIcon(QIcon());
+        Startup::initialise(); // installed: the program's folder holds no bank
+        QCOMPARE(QApplication::windowIcon().name(), QString::fromLatin1(Startup::ApplicationId));
+        QVERIFY(!QApplication::windowIcon().pixmap(48, 48).isNull());
+
+        const QString portable = m_dir.filePath(QStringLiteral("portable"));
+        QVERIFY(QDir().mkpath(portable));
+        QVERIFY(QFile::copy(QDir(m_share).filePath(Tables::QuestionBankFile),
+                            QDir(portable).filePath(Tables::QuestionBankFile)));
+        ProgramFolder::setPathForTesting(portable);
+        const auto backToInstalled =
+            qScopeGuard([this] { ProgramFolder::setPathForTesting(m_bin); });
+        QApplication::setWindowIcon(QIcon());
+        Startup::initialise();
+        QVERIFY(QApplication::windowIcon().isNull());
     }
 
     void unusableDataFolderStopsWithABox() {

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,6 +95,13 @@ private slots:
     }
 
     void welcomeLayout() {
+        // The menu bar over the header, with its three menus.
+        QVERIFY(m_form->MainMenu->isVisible());
+        QCOMPARE(m_form->MainMenu->actions(),
+                 (QList<QAction*>{m_form->FileMenu->menuAction(), m_form->ExamsMenu->menuAction(),
+                                  m_form->HelpMenu->menuAction()}));
+        QCOMPARE(m_form->MainMenu->objectName(), QStringLiteral("MainMenu"));
+        QVERIFY(m_form->MainMenu->geometry().bottom() < m_form->HeaderBar->y());
         QVERIFY(m_form->Panel4->isVisible());
         QVERIFY(!m_form->Panel2->isVisible() && !m_form->ScrollBox1->isVisible());
         QVERIFY(m_form->fcLabel1->isVisible());

@@ -206,6 +206,16 @@ private slots:
             QCOMPARE(iconAt(list, 3), list.ImageList1[ReviewEntry::Complete].cacheKey());
             QVERIFY(list.ProgressLegend->isVisible());
             QVERIFY(!list.ResultLegend->isVisible());
+            // Both legends have their pictures: incomplete, complete, marked; incorrect, correct.
+            for (const QFrame* legend : {list.ProgressLegend, list.ResultLegend}) {
+                int pictures = 0;
+                for (const QLabel* label : legend->findChildren<QLabel*>())
+                    if (label->text().isEmpty()) {
+                        QCOMPARE(label->pixmap().size(), QSize(16, 16));
+                        ++pictures;
+                    }
+                QCOMPARE(pictures, legend == list.ProgressLegend ? 3 : 2);
+            }
             // The legend area: its 4-pixel border all round its one visible row.
             QCOMPARE(list.LegendPanel->geometry(), QRect(0, 0, 442, 4 + 25 + 4));
             QCOMPARE(list.ProgressLegend->geometry(), QRect(4, 4, 434, 25));

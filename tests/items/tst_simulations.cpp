@@ -14,11 +14,14 @@
 #include "support/TestBank.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +203,37 @@ private slots:
         QCOMPARE(w.CancelBtn->geometry(), QRect(495, 36, 92, 30));
         QCOMPARE(w.OKBtn->parentWidget(), w.LowerPanel);
         QVERIFY(w.OKBtn->isDefault());
+    }
+
+    // The diagram is read when the window is first shown, not when it is made at the start:
+    // a picture put in place in between is the one shown, and a missing one is named in its
+    // place.
+    void diagramReadWhenFirstShown_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("missing") << false;
+    }
+    void diagramReadWhenFirstShown() {
+        QFETCH(bool, present);
+        const QString diagram = QDir(m_folder.path()).filePath(QStringLiteral("sim1net.bmp"));
+        QImage picture(573, 339, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY(!present || picture.save(diagram));
+        const auto removeDiagram = qScopeGuard([&diagram] { QFile::remove(diagram); });
+        goToItem(Print);
+        QSize shown;
+        QString text;
+        MessageBoxRecorder boxes;
+        QVERIFY(selectAndPlace([&](SimulationForm&) {
+            shown = sim1().Image1->pixmap().size();
+            text = sim1().Image1->text();
+        }));
+        if (present) {
+            QCOMPARE(shown, QSize(573, 339));
+        } else {
+            QVERIFY(shown.isEmpty());
+            QVERIFY2(text.contains(QDir::toNativeSeparators(diagram)), qPrintable(text));
+        }
     }
 
     // Each way of leaving the window, and what it records for the item.

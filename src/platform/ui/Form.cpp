@@ -10,6 +10,15 @@
 
 Form::Form(QWidget* parent) : QDialog(parent) {}
 
+void Form::setVisible(bool visible) {
+    // Before the layout is settled, so that a picture's size counts in the window's.
+    if (visible && !m_shown) {
+        m_shown = true;
+        beforeFirstShow();
+    }
+    QDialog::setVisible(visible);
+}
+
 int Form::ShowModal() {
     m_modalResult = mrNone;
     exec();

@@ -28,7 +28,12 @@ public:
     // Places the window, frame included, in the middle of the available screen area.
     void centreOnScreen();
 
+    void setVisible(bool visible) override;
+
 protected:
+    // What only the window's showing needs (a picture, a drawn icon), done once just before
+    // it is first shown, so that the start pays only for the window the candidate sees first.
+    virtual void beforeFirstShow() {}
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() {}
     // Moves the keyboard focus to `preferred` (or the window itself) when the focused control
@@ -47,4 +52,5 @@ private:
     int m_modalResult = mrNone;
     bool m_closing = false;
     bool m_closesOnEscape = true;
+    bool m_shown = false;
 };

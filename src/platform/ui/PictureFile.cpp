@@ -1,6 +1,7 @@
 #include "platform/ui/PictureFile.h"
 
 #include "platform/os/AppError.h"
+#include "platform/os/DataFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,17 @@ QImage load(const QString& fileName) {
     if (image.isNull())
         throw AppError(tr(kind->invalid) + QLatin1Char('\r') + shown);
     return image;
+}
+
+QPixmap logo() {
+    QFile file(QDir(DataFolders::picturesFolder()).filePath(QStringLiteral("tarnwick-logo.bmp")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Named as a bitmap, so the image library reads it itself: guessing the kind would load
+    // and ask every image plugin first, which costs the first window its time.
+    QImageReader reader(&file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace PictureFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,9 @@ QStringList extensions();
 qint64 maxPixels();
 
 QImage load(const QString& fileName);
+
+// The program's logo, tarnwick-logo.bmp of the pictures folder; a null picture when it is
+// missing or damaged, which leaves a blank strip and no error.
+QPixmap logo();
 
 } // namespace PictureFile
