@@ -72,7 +72,7 @@ private slots:
         };
         for (const Window& window : windows) {
             const WindowSizes fitted = FitToScreen(window.asked, available, frame);
-            const QByteArray name = window.name;
+            const char* name = window.name;
             QVERIFY2(fitted.size.width() <= room.width() && fitted.size.height() <= room.height(),
                      name);
             QVERIFY2(fitted.minimum.width() <= room.width() &&
