@@ -100,6 +100,12 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(m_form->width()).arg(m_form->height())));
         const int width = m_form->width();
         QVERIFY(width < 724);
+        // A window manager keeps a window at least its minimum size, maximised or not.
+        QVERIFY2(
+            m_form->minimumWidth() < available.width() &&
+                m_form->minimumHeight() < available.height(),
+            qPrintable(
+                QStringLiteral("%1x%2").arg(m_form->minimumWidth()).arg(m_form->minimumHeight())));
 
         for (QWidget* label :
              {static_cast<QWidget*>(m_form->Label3), static_cast<QWidget*>(m_form->TimeLabel),
@@ -123,6 +129,10 @@ private slots:
         }
         QVERIFY(m_form->Panel2->geometry().bottom() < m_form->height());
 
+        // Verdana itself is wider than its stand-in here: a pixel more between letters.
+        QFont wider = m_form->Label1->font();
+        wider.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        m_form->Label1->setFont(wider);
         m_form->dtCurrentSet->last();
         QVERIFY(m_form->Label1->text().contains(u"130 of 130"));
         QVERIFY(m_form->Label1->width() >= m_form->Label1->sizeHint().width());
