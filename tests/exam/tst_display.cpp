@@ -4,6 +4,7 @@
 // design size of 724 x 475.
 #include "app/Startup.h"
 #include "exam/TestUnit.h"
+#include "items/ItemArea.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "platform/ui/ScreenFit.h"
@@ -14,7 +15,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +140,26 @@ private slots:
         QVERIFY(m_form->Label1->text().contains(u"130 of 130"));
         QVERIFY(m_form->Label1->width() >= m_form->Label1->sizeHint().width());
         QVERIFY(m_form->Label2->x() > m_form->Label1->geometry().right());
+    }
+
+    // A larger answer font widens the item's buttons instead of clipping their captions
+    // ("elect and Plac"), and the choices keep below them.
+    void largerAnswerFontWidensTheItemButtons() {
+        m_window->startExam(&TTestForm::Action1Execute);
+        QFont larger = m_form->ScrollBox1->font();
+        larger.setPixelSize(26);
+        m_form->ScrollBox1->setFont(larger);
+        m_form->dtCurrentSet->next();
+        ItemArea& item = *m_form->Item;
+        for (QPushButton* button : {item.ExhBtnA, item.ExhBtnB, item.SPButton}) {
+            const QSize caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+            QVERIFY2(button->width() > caption.width() && button->height() > caption.height(),
+                     qPrintable(button->text()));
+        }
+        QVERIFY(item.ExhBtnB->x() > item.ExhBtnA->geometry().right());
+        const int rowBottom =
+            std::max(item.ExhBtnA->geometry().bottom(), item.SPButton->geometry().bottom());
+        QVERIFY(item.RadioButton[0]->y() > rowBottom || item.CheckBox[0]->y() > rowBottom);
     }
 };
 
