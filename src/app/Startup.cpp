@@ -5,6 +5,7 @@
 #include "platform/os/DataFolders.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 
 #include <QApplication>
 #include <QFont>
@@ -31,6 +32,9 @@ void initialise() {
         DataFolders::Mode::Installed)
         QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(ApplicationId)));
     substituteFonts();
+    // Application-wide rather than per window: the message boxes, menus and dialogs sit on
+    // the same fixed panels, and a theme's palette comes with the application, before this.
+    UseFixedPalette();
 }
 
 std::optional<QStringList> prepareData() {

@@ -16,6 +16,7 @@
 #include "platform/ui/Mnemonics.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/OutlinedLabel.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ShapeButton.h"
 
 #include <QCheckBox>
@@ -34,6 +35,11 @@ namespace {
 constexpr int HeaderHeight = 45;
 constexpr int ButtonBarHeight = 41;
 constexpr int DesignWidth = 724;
+constexpr int ButtonRowStep = 33;
+// The button bar's buttons at the design width: Previous, Next, Learn Now, Items Review, Note,
+// Grade Now and Exit Exam.
+constexpr int ButtonLefts[] = {4, 116, 236, 332, 428, 533, 629};
+constexpr int ButtonWidths[] = {109, 109, 93, 93, 93, 93, 93};
 
 } // namespace
 
@@ -272,8 +278,11 @@ void TTestForm::buildHeader() {
     // Across the window, as every resize sets it. Shown without a size, it would be sized to
     // its text, loading its font at the start.
     fcLabel1->setGeometry(0, 2, DesignWidth, HeaderHeight - 2);
+    // White on the face colour, which may be as light as white: outlined, they read on any.
+    fcLabel1->setOutlined(true);
 
     Label1 = new OutlinedLabel(QString(), HeaderBar);
+    Label1->setOutlined(true);
     Label1->setFont(PixelFont("Verdana", 13, true));
     Label1->setGeometry(4, 4, 118, 18);
 
@@ -297,6 +306,7 @@ void TTestForm::buildHeader() {
     CorrectLabel->setGeometry(4, 24, 200, 18);
 
     TimeLabel = new OutlinedLabel(QString(), HeaderBar);
+    TimeLabel->setOutlined(true);
     TimeLabel->setFont(PixelFont("Verdana", 13, true));
     TimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -375,22 +385,22 @@ void TTestForm::buildButtonBar() {
     struct Spec {
         QPushButton** button;
         QString caption;
-        int left;
-        int width;
         void (TTestForm::*handler)();
     };
     const Spec specs[] = {
-        {&PrevButton, tr("&< Previous Item"), 4, 109, &TTestForm::PrevButtonClick},
-        {&NextButton, tr("Next Item &>"), 116, 109, &TTestForm::NextButtonClick},
-        {&LearnButton, tr("&Learn Now"), 236, 93, nullptr},
-        {&Button1, tr("Items &Review"), 332, 93, &TTestForm::Button1Click},
-        {&NoteButton, tr("&Note"), 428, 93, &TTestForm::NoteButtonClick},
-        {&GradeButton, tr("&Grade Now"), 533, 93, &TTestForm::GradeButtonClick},
-        {&Button3, tr("E&xit Exam"), 629, 93, &TTestForm::Button3Click},
+        {&PrevButton, tr("&< Previous Item"), &TTestForm::PrevButtonClick},
+        {&NextButton, tr("Next Item &>"), &TTestForm::NextButtonClick},
+        {&LearnButton, tr("&Learn Now"), nullptr},
+        {&Button1, tr("Items &Review"), &TTestForm::Button1Click},
+        {&NoteButton, tr("&Note"), &TTestForm::NoteButtonClick},
+        {&GradeButton, tr("&Grade Now"), &TTestForm::GradeButtonClick},
+        {&Button3, tr("E&xit Exam"), &TTestForm::Button3Click},
     };
+    int i = 0;
     for (const Spec& spec : specs) {
         auto* button = new QPushButton(spec.caption, Panel2);
-        button->setGeometry(spec.left, 8, spec.width, 29);
+        button->setGeometry(ButtonLefts[i], 8, ButtonWidths[i], 29);
+        ++i;
         button->setFont(font);
         button->setAccessibleName(WithoutMnemonic(spec.caption));
         if (spec.handler)
@@ -425,11 +435,28 @@ void TTestForm::beforeFirstShow() {
 void TTestForm::layoutHeaderAndBars() {
     const int w = width();
     fcLabel1->setGeometry(0, 2, w, HeaderHeight - 2);
+    // A long counter ("Item 100 of 250") widens its label and pushes "Item ID" along.
+    Label1->setGeometry(4, 4, std::max(118, Label1->sizeHint().width()), 18);
+    Label2->move(std::max(124, Label1->geometry().right() + 3), 4);
     Label3->setGeometry(w - 5 - 300, 4, 300, 18);
     TimeLabel->setGeometry(w - (DesignWidth - 619), 24, 100, 17);
     ReviewLabel->setGeometry(w - 5 - 200, 24, 200, 18);
-    GradeButton->move(w - (DesignWidth - 533), 8);
-    Button3->move(w - (DesignWidth - 629), 8);
+    // Narrower than designed (a small screen, large scaling), the buttons close up; the last two
+    // keep to the right edge, on a second row when one row cannot hold them all.
+    const QList<QPushButton*> buttons = {PrevButton, NextButton,  LearnButton, Button1,
+                                         NoteButton, GradeButton, Button3};
+    QVector<BarButton> bar;
+    for (int i = 0; i < buttons.size(); ++i)
+        bar.append(
+            {ButtonLefts[i], ButtonWidths[i], AtLeastCaption(buttons[i], {}).width(), i >= 5});
+    const QVector<QRect> placed = PlaceBarButtons(bar, DesignWidth, w);
+    int rows = 1;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const int row = placed[i].y();
+        buttons[i]->setGeometry(placed[i].x(), 8 + row * ButtonRowStep, placed[i].width(), 29);
+        rows = std::max(rows, row + 1);
+    }
+    Panel2->setFixedHeight(ButtonBarHeight + (rows - 1) * ButtonRowStep);
     const int panelWidth = Panel4->width();
     WelcomeLabel->setGeometry(0, 17, panelWidth, 22);
     WelcomeText->setGeometry(0, 41, panelWidth, 34);
@@ -534,6 +561,7 @@ void TTestForm::dsCurrentSetDataChange() {
     Label1->setText(tr("Item %1 of %2").arg(r).arg(LastRecNo));
     Label2->setText(tr("Item ID: %1").arg(dtCurrentSet->integer(Field::QOrNumber)));
     Label2->setAccessibleName(Label2->text());
+    layoutHeaderAndBars();
     LayoutItem(*Item, *dtCurrentSet, currentItemState(), MarkBox);
     ShowItemStatus(*Item, *dtCurrentSet, ExamMode == Reviewing, currentItemState(), CorrectLabel);
     // While the item has a choice f, Alt+F answers it; the menu is then reached with F10.

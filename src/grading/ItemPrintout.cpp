@@ -41,7 +41,7 @@ void ItemPrintout::buildReport() {
           R::Rule{QPointF(margin + 28.046, title + 19.315), 152.929, 0.75});
     // The brand box is filled, so the rule starts at its edge.
     r.add(QStringLiteral("ppShape1"),
-          R::Frame{at(title, 10.054, 12.965, 30.692, 8.731), Qt::white});
+          R::Frame{at(title, 10.054, 12.965, 30.692, 8.731), Colour::White});
     r.add(QStringLiteral("ppLabel3"),
           R::Label{at(title, 11.906, 14.023, 27.517, 6.35), QStringLiteral(" Mirelle "),
                    PointFont("Arial", 16, true, true), Qt::AlignLeft | Qt::AlignVCenter,
@@ -52,7 +52,7 @@ void ItemPrintout::buildReport() {
     const qreal titleLeft = 10.054 + 30.692 + 2;
     r.add(ExamTitleLabel,
           R::Label{at(title, titleLeft, 14.023, titleRight - titleLeft, 5.027), QString(),
-                   PointFont("Arial", 12, true), Qt::AlignRight | Qt::AlignVCenter, Qt::black,
+                   PointFont("Arial", 12, true), Qt::AlignRight | Qt::AlignVCenter, Colour::Black,
                    QColor(), Qt::ElideMiddle});
     r.add(ItemNumberLabel,
           R::Label{at(title, 150.548, 19.844, 30.427, 4.233), QString(),

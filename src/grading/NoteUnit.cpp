@@ -5,6 +5,7 @@
 #include "platform/os/AppError.h"
 #include "platform/store/Table.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ObjectNames.h"
@@ -40,7 +41,7 @@ void TNoteForm::build() {
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     fcLabel1 = new OutlinedLabel(tr("User Note"), Panel1);
     fcLabel1->setFont(PixelFont("Verdana", 13, true));
-    fcLabel1->setColor(Qt::white);
+    fcLabel1->setColor(Colour::White);
     fcLabel1->setShadowDepth(2);
     fcLabel1->setAlignment(Qt::AlignCenter);
     fcLabel1->setGeometry(3, 3, 280, 18);

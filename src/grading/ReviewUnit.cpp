@@ -1,6 +1,7 @@
 #include "grading/ReviewUnit.h"
 
 #include "exam/TestUnit.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Mnemonics.h"
@@ -154,9 +155,9 @@ QPixmap TReviewForm::drawIcon(ReviewEntry::Icon icon) {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     // A white square with a grey shadow on its right and bottom edges.
-    painter.fillRect(2, 2, 13, 13, QColor(128, 128, 128));
-    painter.fillRect(1, 1, 13, 13, Qt::white);
-    painter.setPen(QColor(160, 160, 160));
+    painter.fillRect(2, 2, 13, 13, Colour::Gray);
+    painter.fillRect(1, 1, 13, 13, Colour::White);
+    painter.setPen(Colour::IconEdge);
     painter.drawRect(1, 1, 12, 12);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor red(255, 0, 0);

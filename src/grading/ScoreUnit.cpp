@@ -79,7 +79,7 @@ TScoreForm::TScoreForm(TTestForm* testForm, QWidget* parent) : Form(parent), m_t
     sections.titleColor = Blue;
     sections.title = QStringList{QStringLiteral(" Sections ")};
     sections.titleAlignment = Qt::AlignLeft;
-    sections.titleBox = Qt::white;
+    sections.titleBox = Colour::White;
     sections.background = palette().color(QPalette::Window);
     Chart1->setAccessibleName(tr("Sections"));
 
@@ -137,13 +137,13 @@ void TScoreForm::buildReport() {
     ppReport1.add(TitleLineLabel,
                   R::Label{at(header, titleLeft, 7.673, titleRight - titleLeft, 4.763), QString(),
                            PointFont("Arial", 11, true), Qt::AlignRight | Qt::AlignVCenter,
-                           Qt::black, QColor(), Qt::ElideMiddle});
+                           Colour::Black, QColor(), Qt::ElideMiddle});
     ppReport1.add(QStringLiteral("ppSystemVariable1"),
                   R::DateField{at(header, 163.195, 13.97, 19.473, 4.022), PointFont("Arial", 10)});
     ppReport1.add(QStringLiteral("ppLabel5"),
                   R::Label{at(header, 76.465, 22.225, 48.948, 4.763),
                            QStringLiteral("Examination Score Report"), PointFont("Arial", 11, true),
-                           Qt::AlignCenter, Qt::black, Qt::white});
+                           Qt::AlignCenter, Colour::Black, Colour::White});
     ppReport1.add(QStringLiteral("ppShape1"),
                   R::Frame{at(header, 15.081, 33.338, 167.482, 34.131)});
     ppReport1.add(QStringLiteral("ppTeeChart1"),
@@ -155,7 +155,7 @@ void TScoreForm::buildReport() {
     ppReport1.add(QStringLiteral("ppLabel3"),
                   R::Label{at(header, 16.933, 88.106, 16.404, 4.233), QStringLiteral(" Sections "),
                            PointFont("Arial", 10, true), Qt::AlignRight | Qt::AlignVCenter,
-                           Qt::black, Qt::white});
+                           Colour::Black, Colour::White});
     ppReport1.add(QStringLiteral("ppTeeChart2"),
                   R::Chart{at(header, 10.054, 92.604, 177.8, 45.508), &ppTeeChart2});
     ppReport1.add(QStringLiteral("ppLine3"),

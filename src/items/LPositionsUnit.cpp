@@ -7,6 +7,7 @@
 #include "platform/ui/Colours.h"
 #include "platform/ui/OutlinedLabel.h"
 #include "platform/ui/RunButton.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,16 +58,21 @@ void PlaceControls(ItemArea& area, int contentWidth) {
 
     // The button row is reserved whether or not a button shows.
     const int rowTop = panelHeight + 2;
-    area.ExhBtnA->setGeometry(1, rowTop, 93, ButtonHeight);
-    area.ExhBtnB->setGeometry(96, rowTop, 93, ButtonHeight);
-    area.SPButton->setGeometry(4, rowTop, 129, ButtonHeight);
+    // A larger answer font widens the buttons rather than clipping their captions.
+    const QSize exhibitA = AtLeastCaption(area.ExhBtnA, {93, ButtonHeight});
+    const QSize exhibitB = AtLeastCaption(area.ExhBtnB, {93, ButtonHeight});
+    const QSize place = AtLeastCaption(area.SPButton, {129, ButtonHeight});
+    area.ExhBtnA->setGeometry(QRect(QPoint(1, rowTop), exhibitA));
+    area.ExhBtnB->setGeometry(QRect(QPoint(1 + exhibitA.width() + 2, rowTop), exhibitB));
+    area.SPButton->setGeometry(QRect(QPoint(4, rowTop), place));
+    const int rowHeight = std::max({exhibitA.height(), exhibitB.height(), place.height()});
     // 684 in a 722-wide area: it keeps its distance from the right edge.
     area.CalcButton->move(contentWidth - 38, rowTop);
 
     // Only the choices the item has take a place in the chain.
     const int labelWidth = areaWidth - ChoiceLeft - RightMargin;
-    int top = rowTop + ButtonHeight + ChoiceGap;
-    int lowestBottom = rowTop + ButtonHeight;
+    int top = rowTop + rowHeight + ChoiceGap;
+    int lowestBottom = rowTop + rowHeight;
     for (int n = 0; n < 6; ++n) {
         if (area.ALabel[n]->isHidden())
             continue;

@@ -1,5 +1,6 @@
 #include "items/SimBox.h"
 
+#include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
@@ -49,10 +50,10 @@ void SimBox::updateAccessibleName() {
 void SimBox::updateColours() {
     QPalette colours = palette();
     colours.setColor(QPalette::Window,
-                     m_picked ? QApplication::palette().color(QPalette::Highlight) : Qt::white);
+                     m_picked ? QApplication::palette().color(QPalette::Highlight) : Colour::White);
     colours.setColor(QPalette::WindowText,
                      m_picked ? QApplication::palette().color(QPalette::HighlightedText)
-                              : Qt::black);
+                              : Colour::Black);
     setPalette(colours);
 }
 
@@ -151,7 +152,7 @@ void SimBox::paintEvent(QPaintEvent* event) {
         break;
     case Edge::SunkenBevel:
         bevel(r, dark, light);
-        bevel(r.adjusted(1, 1, -1, -1), line, QColor(192, 192, 192));
+        bevel(r.adjusted(1, 1, -1, -1), line, Colour::Silver);
         break;
     }
     if (hasFocus()) {

@@ -79,7 +79,7 @@ TSimForm2::TSimForm2(QWidget* parent) : SimulationForm(parent) {
     NetworkPanel->setGeometry(150, 46, 429, 208);
     NetworkPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     NetworkPanel->setAutoFillBackground(true);
-    SetColour(NetworkPanel, QPalette::Window, Qt::white);
+    SetColour(NetworkPanel, QPalette::Window, Colour::White);
     const int idLeft = RowLeft + LetterWidth;
     const int subnetsLeft = idLeft + NetworkIdWidth;
     NetworkIdTitle =
@@ -103,10 +103,10 @@ TSimForm2::TSimForm2(QWidget* parent) : SimulationForm(parent) {
         const QString networkId = QString::fromLatin1(row.networkId);
         const QString subnets = QString::fromLatin1(row.minimumSubnets);
         label(letter, Row[i], QRect(0, 0, LetterWidth, 30), Colour::Maroon, true);
-        label(networkId, Row[i], QRect(LetterWidth, 0, NetworkIdWidth, 30), Qt::black);
+        label(networkId, Row[i], QRect(LetterWidth, 0, NetworkIdWidth, 30), Colour::Black);
         label(subnets, Row[i],
               QRect(LetterWidth + NetworkIdWidth, 0, RowWidth - LetterWidth - NetworkIdWidth, 30),
-              Qt::black);
+              Colour::Black);
 
         targets[std::size_t(i)] = DP[4 + i] =
             new SimBox(tr("Target %1").arg(letter), SimBox::Edge::RaisedBevel, NetworkPanel);

@@ -218,7 +218,7 @@ QWidget* TSamplerForm::buildEditor() {
     HeadLabel = new OutlinedLabel(QString(), HeadPanel);
     HeadLabel->setFont(PixelFont("Verdana", 16, true));
     HeadLabel->setColor(Colour::Aqua);
-    HeadLabel->setShadowColor(Qt::black);
+    HeadLabel->setShadowColor(Colour::Black);
     HeadLabel->setShadowDepth(1);
     headLayout->addWidget(HeadLabel);
     column->addWidget(HeadPanel);

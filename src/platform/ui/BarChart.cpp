@@ -1,5 +1,7 @@
 #include "platform/ui/BarChart.h"
 
+#include "platform/ui/Colours.h"
+
 #include <QPainter>
 
 namespace {
@@ -40,7 +42,7 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChartData& da
             else if (data.titleAlignment & Qt::AlignRight)
                 box.moveRight(plot.right());
             painter.fillRect(box, data.titleBox);
-            painter.setPen(QPen(Qt::black, pixelScale));
+            painter.setPen(QPen(Colour::Black, pixelScale));
             painter.drawRect(box);
         }
         // A line too long for the chart is shortened in the middle, keeping both its ends.
@@ -79,15 +81,15 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChartData& da
     painter.setFont(axisFont);
     for (double v = data.minimum; v <= data.maximum + 1e-9; v += data.step) {
         const qreal x = xOf(v);
-        painter.setPen(QPen(QColor(220, 220, 220), pixelScale));
+        painter.setPen(QPen(Colour::GridLine, pixelScale));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        painter.setPen(Qt::black);
+        painter.setPen(Colour::Black);
         const QString text = QString::number(v, 'g', 10);
         const qreal w = axisMetrics.horizontalAdvance(text);
         painter.drawText(QPointF(x - w / 2, plot.bottom() + 2 * pixelScale + axisMetrics.ascent()),
                          text);
     }
-    painter.setPen(QPen(Qt::black, pixelScale));
+    painter.setPen(QPen(Colour::Black, pixelScale));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
 
@@ -103,13 +105,13 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChartData& da
             const QRectF rect(QPointF(plot.left(), centre - thickness / 2),
                               QPointF(xOf(bar.value), centre + thickness / 2));
             painter.fillRect(rect, bar.color);
-            painter.setPen(Qt::black);
+            painter.setPen(Colour::Black);
             const QRectF labelRect(area.left() + margin, centre - slot / 2, labelWidth, slot);
             painter.drawText(labelRect, Qt::AlignRight | Qt::AlignVCenter, bar.label);
         }
     }
     if (data.border) {
-        painter.setPen(QPen(Qt::black, pixelScale));
+        painter.setPen(QPen(Colour::Black, pixelScale));
         painter.setBrush(Qt::NoBrush);
         const qreal inset = pixelScale / 2;
         painter.drawRect(area.adjusted(inset, inset, -inset, -inset));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Colours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -21,14 +23,14 @@ struct BarChartData {
     double step = 10;
     QStringList title;
     QFont titleFont;
-    QColor titleColor = Qt::black;
+    QColor titleColor = Colour::Black;
     Qt::Alignment titleAlignment = Qt::AlignHCenter;
     // A boxed title sits on this colour inside a thin frame; invalid means no box.
     QColor titleBox = QColor();
     QFont axisFont;
     QFont labelFont;
     int barWidthPercent = 80;
-    QColor background = Qt::white;
+    QColor background = Colour::White;
     bool border = false;
 
     void clear() { bars.clear(); }

@@ -1,5 +1,6 @@
 #include "platform/ui/DataControls.h"
 
+#include "platform/ui/Colours.h"
 #include "platform/ui/DrawnIcon.h"
 #include "platform/ui/ErrorGuard.h"
 
@@ -157,7 +158,7 @@ namespace {
 QIcon navigatorIcon(bool right, bool bar) {
     return DrawnIcon([right, bar](QPainter& painter) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0));
+        painter.setBrush(Colour::Black);
         QPainterPath arrow;
         if (right) {
             arrow.moveTo(bar ? 4 : 5, 3);

@@ -15,22 +15,22 @@ namespace {
 
 // The sixteen colours a font dialog offers.
 const std::pair<const char*, QRgb> Colours[] = {
-    {QT_TRANSLATE_NOOP("FontDialog", "Black"), qRgb(0, 0, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Maroon"), qRgb(128, 0, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Green"), qRgb(0, 128, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Olive"), qRgb(128, 128, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Navy"), qRgb(0, 0, 128)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Purple"), qRgb(128, 0, 128)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Teal"), qRgb(0, 128, 128)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Gray"), qRgb(128, 128, 128)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Silver"), qRgb(192, 192, 192)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Red"), qRgb(255, 0, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Lime"), qRgb(0, 255, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Yellow"), qRgb(255, 255, 0)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Blue"), qRgb(0, 0, 255)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Fuchsia"), qRgb(255, 0, 255)},
-    {QT_TRANSLATE_NOOP("FontDialog", "Aqua"), qRgb(0, 255, 255)},
-    {QT_TRANSLATE_NOOP("FontDialog", "White"), qRgb(255, 255, 255)},
+    {QT_TRANSLATE_NOOP("FontDialog", "Black"), Colour::Black.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Maroon"), Colour::Maroon.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Green"), Colour::Green.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Olive"), Colour::Olive.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Navy"), Colour::Navy.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Purple"), Colour::Purple.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Teal"), Colour::Teal.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Gray"), Colour::Gray.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Silver"), Colour::Silver.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Red"), Colour::Red.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Lime"), Colour::Lime.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Yellow"), Colour::Yellow.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Blue"), Colour::Blue.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Fuchsia"), Colour::Fuchsia.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "Aqua"), Colour::Aqua.rgb()},
+    {QT_TRANSLATE_NOOP("FontDialog", "White"), Colour::White.rgb()},
 };
 
 QIcon swatch(const QColor& color) {

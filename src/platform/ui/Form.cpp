@@ -10,15 +10,6 @@
 
 Form::Form(QWidget* parent) : QDialog(parent) {}
 
-void Form::setVisible(bool visible) {
-    // Before the layout is settled, so that a picture's size counts in the window's.
-    if (visible && !m_shown) {
-        m_shown = true;
-        beforeFirstShow();
-    }
-    QDialog::setVisible(visible);
-}
-
 int Form::ShowModal() {
     m_modalResult = mrNone;
     exec();
@@ -57,7 +48,38 @@ QMargins Form::frameMargins() const {
                     border);
 }
 
+void Form::fitToScreen() {
+    const WindowSizes now{minimumSize(), size(), maximumSize()};
+    if (now != m_fitted)
+        m_designed = now; // set anew by the window's code
+    m_fitted = FitToScreen(m_designed, availableScreenArea().size(), frameMargins());
+    if (m_fitted == now)
+        return;
+    setMinimumSize(m_fitted.minimum);
+    setMaximumSize(m_fitted.maximum);
+    resize(m_fitted.size);
+    m_fitted.size = size();
+}
+
+void Form::setVisible(bool visible) {
+    // Before the layout is settled, so that a picture's size counts in the window's.
+    if (visible && !m_shown) {
+        m_shown = true;
+        beforeFirstShow();
+    }
+    if (visible && !isVisible() && isWindow()) {
+        fitToScreen();
+        const QRect available = availableScreenArea();
+        const QMargins frame = frameMargins();
+        const QRect outer = QRect(pos(), size().grownBy(frame));
+        if (!available.contains(outer))
+            move(KeepOnScreen(outer, available));
+    }
+    QDialog::setVisible(visible);
+}
+
 void Form::centreOnScreen() {
+    fitToScreen();
     const QRect available = availableScreenArea();
     const QSize outer = size().grownBy(frameMargins());
     move(available.x() + (available.width() - outer.width()) / 2,

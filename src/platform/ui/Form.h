@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ScreenFit.h"
+
 #include <QDialog>
 
 // A window of the program: shown modally it returns a modal result; closing it asks
@@ -27,6 +29,10 @@ public:
     QMargins frameMargins() const;
     // Places the window, frame included, in the middle of the available screen area.
     void centreOnScreen();
+    // Caps the window's sizes to the available screen area (a small screen, large scaling):
+    // what fits stays as designed. Runs before every showing; the designed sizes are kept, so
+    // a larger screen later gets them back.
+    void fitToScreen();
 
     void setVisible(bool visible) override;
 
@@ -53,4 +59,7 @@ private:
     bool m_closing = false;
     bool m_closesOnEscape = true;
     bool m_shown = false;
+    // The sizes the window's own code set, and those fitToScreen last made of them.
+    WindowSizes m_designed;
+    WindowSizes m_fitted;
 };

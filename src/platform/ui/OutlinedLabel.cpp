@@ -27,6 +27,12 @@ void OutlinedLabel::setShadowDepth(int pixels) {
     update();
 }
 
+void OutlinedLabel::setOutlined(bool on) {
+    m_outlined = on;
+    updateGeometry();
+    update();
+}
+
 void OutlinedLabel::setAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
     update();
@@ -34,13 +40,31 @@ void OutlinedLabel::setAlignment(Qt::Alignment alignment) {
 
 QSize OutlinedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return metrics.size(0, m_text) + QSize(m_shadowDepth, m_shadowDepth);
+    const int margin = m_outlined ? 2 * m_shadowDepth : m_shadowDepth;
+    return metrics.size(0, m_text) + QSize(margin, margin);
+}
+
+void DrawOutlinedText(QPainter& painter, const QRect& area, int flags, const QString& text,
+                      const QColor& color, const QColor& outline, int width) {
+    painter.setPen(outline);
+    for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx)
+            if (dx != 0 || dy != 0)
+                painter.drawText(area.translated(dx, dy), flags, text);
+    painter.setPen(color);
+    painter.drawText(area, flags, text);
 }
 
 void OutlinedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
+    if (m_outlined) {
+        const int d = m_shadowDepth;
+        DrawOutlinedText(painter, rect().adjusted(d, d, -d, -d), int(m_alignment), m_text, m_color,
+                         m_shadow, d);
+        return;
+    }
     const QRect area = rect().adjusted(0, 0, -m_shadowDepth, -m_shadowDepth);
     painter.setPen(m_shadow);
     painter.drawText(area.translated(m_shadowDepth, m_shadowDepth), int(m_alignment), m_text);

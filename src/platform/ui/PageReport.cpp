@@ -3,6 +3,7 @@
 #include "platform/os/FileReplace.h"
 #include "platform/os/PrintSystem.h"
 #include "platform/ui/AppMessageBox.h"
+#include "platform/ui/Colours.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -118,65 +119,66 @@ void PageReport::render(QPainter& painter, qreal dotsPerMm) const {
         // Only what grows or moves can reach past the limit; the rest stands where placed.
         const bool moves = followed != m_follows.cend() || std::holds_alternative<Memo>(element);
         const qreal limit = moves ? pageLimit : noLimit;
-        std::visit(Overloaded{
-                       [&](const Label& label) {
-                           if (rect(label.mm.translated(0, shift)).bottom() > limit) {
-                               cut = true;
-                               return;
-                           }
-                           drawLabel(label, shift);
-                       },
-                       [&](const Memo& memo) {
-                           // Wrapped at its width; it grows downward to hold the whole text.
-                           const QRectF box = rect(memo.mm.translated(0, shift));
-                           const MemoLines lines =
-                               layOutMemo(memo.text, memo.font, painter.device(), box.width());
-                           growthOf.insert(
-                               name, std::max(0.0, lines.height / dotsPerMm - memo.mm.height()));
-                           painter.setPen(memo.color);
-                           for (const auto& [line, top] : lines.lines) {
-                               if (box.top() + top + line.height() > limit) {
-                                   cut = true;
-                                   break;
-                               }
-                               line.draw(&painter, QPointF(box.left(), box.top() + top));
-                           }
-                       },
-                       [&](const Rule& rule) {
-                           const qreal y = (rule.mm.y() + shift) * dotsPerMm;
-                           if (y > limit) {
-                               cut = true;
-                               return;
-                           }
-                           painter.setPen(QPen(Qt::black, rule.points / 72.0 * 25.4 * dotsPerMm));
-                           painter.drawLine(QPointF(rule.mm.x() * dotsPerMm, y),
-                                            QPointF((rule.mm.x() + rule.widthMm) * dotsPerMm, y));
-                       },
-                       [&](const Frame& frame) {
-                           const QRectF box = rect(frame.mm.translated(0, shift));
-                           if (box.bottom() > limit) {
-                               cut = true;
-                               return;
-                           }
-                           painter.setPen(QPen(Qt::black, 0.25 * dotsPerMm));
-                           painter.setBrush(frame.fill.isValid() ? QBrush(frame.fill) : QBrush());
-                           painter.drawRect(box);
-                           painter.setBrush(Qt::NoBrush);
-                       },
-                       [&](const DateField& date) {
-                           painter.setFont(date.font);
-                           painter.setPen(Qt::black);
-                           painter.drawText(rect(date.mm.translated(0, shift)),
-                                            int(date.alignment) | Qt::TextDontClip,
-                                            QLocale().toString(today(), QLocale::ShortFormat));
-                       },
-                       [&](const Chart& chart) {
-                           if (chart.data)
-                               PaintBarChart(painter, rect(chart.mm.translated(0, shift)),
-                                             *chart.data, pixelScale);
-                       },
-                   },
-                   element);
+        std::visit(
+            Overloaded{
+                [&](const Label& label) {
+                    if (rect(label.mm.translated(0, shift)).bottom() > limit) {
+                        cut = true;
+                        return;
+                    }
+                    drawLabel(label, shift);
+                },
+                [&](const Memo& memo) {
+                    // Wrapped at its width; it grows downward to hold the whole text.
+                    const QRectF box = rect(memo.mm.translated(0, shift));
+                    const MemoLines lines =
+                        layOutMemo(memo.text, memo.font, painter.device(), box.width());
+                    growthOf.insert(name,
+                                    std::max(0.0, lines.height / dotsPerMm - memo.mm.height()));
+                    painter.setPen(memo.color);
+                    for (const auto& [line, top] : lines.lines) {
+                        if (box.top() + top + line.height() > limit) {
+                            cut = true;
+                            break;
+                        }
+                        line.draw(&painter, QPointF(box.left(), box.top() + top));
+                    }
+                },
+                [&](const Rule& rule) {
+                    const qreal y = (rule.mm.y() + shift) * dotsPerMm;
+                    if (y > limit) {
+                        cut = true;
+                        return;
+                    }
+                    painter.setPen(QPen(Colour::Black, rule.points / 72.0 * 25.4 * dotsPerMm));
+                    painter.drawLine(QPointF(rule.mm.x() * dotsPerMm, y),
+                                     QPointF((rule.mm.x() + rule.widthMm) * dotsPerMm, y));
+                },
+                [&](const Frame& frame) {
+                    const QRectF box = rect(frame.mm.translated(0, shift));
+                    if (box.bottom() > limit) {
+                        cut = true;
+                        return;
+                    }
+                    painter.setPen(QPen(Colour::Black, 0.25 * dotsPerMm));
+                    painter.setBrush(frame.fill.isValid() ? QBrush(frame.fill) : QBrush());
+                    painter.drawRect(box);
+                    painter.setBrush(Qt::NoBrush);
+                },
+                [&](const DateField& date) {
+                    painter.setFont(date.font);
+                    painter.setPen(Colour::Black);
+                    painter.drawText(rect(date.mm.translated(0, shift)),
+                                     int(date.alignment) | Qt::TextDontClip,
+                                     QLocale().toString(today(), QLocale::ShortFormat));
+                },
+                [&](const Chart& chart) {
+                    if (chart.data)
+                        PaintBarChart(painter, rect(chart.mm.translated(0, shift)), *chart.data,
+                                      pixelScale);
+                },
+            },
+            element);
     }
     if (cut && !overflowNote.text.isEmpty())
         drawLabel(overflowNote, 0);

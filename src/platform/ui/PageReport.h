@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/BarChart.h"
+#include "platform/ui/Colours.h"
 
 #include <QColor>
 #include <QDate>
@@ -28,7 +29,7 @@ public:
         QString text;
         QFont font;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        QColor color = Qt::black;
+        QColor color = Colour::Black;
         // An opaque label hides what was drawn under it; invalid means transparent.
         QColor background = QColor();
         // How a text wider than the label is shortened to fit; ElideNone draws it past the box.
@@ -39,7 +40,7 @@ public:
         QRectF mm;
         QString text;
         QFont font;
-        QColor color = Qt::black;
+        QColor color = Colour::Black;
     };
     struct Rule {
         QPointF mm;

@@ -2,6 +2,7 @@
 
 #include "platform/os/AppError.h"
 #include "platform/os/Programs.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include <QFileIconProvider>
@@ -60,15 +61,15 @@ QIcon RunButton::calculatorPicture() {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     // Body, display and a 4 x 4 keypad.
-    painter.setPen(QPen(QColor(64, 64, 64), 1));
-    painter.setBrush(QColor(192, 192, 192));
+    painter.setPen(QPen(Colour::Shadow, 1));
+    painter.setBrush(Colour::Silver);
     painter.drawRoundedRect(QRectF(5.5, 1.5, 21, 29), 2, 2);
-    painter.setBrush(QColor(160, 210, 160));
+    painter.setBrush(Colour::CalculatorDisplay);
     painter.drawRect(QRectF(8.5, 4.5, 15, 6));
     painter.setPen(Qt::NoPen);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column) {
-            painter.setBrush(column == 3 ? QColor(200, 64, 32) : QColor(64, 64, 64));
+            painter.setBrush(column == 3 ? Colour::CalculatorKey : Colour::Shadow);
             painter.drawRect(QRectF(8.5 + column * 4, 13.5 + row * 4, 3, 3));
         }
     painter.end();

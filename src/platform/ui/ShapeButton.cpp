@@ -37,10 +37,10 @@ void ShapeButton::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(face.darker(160), 1));
     painter.drawPath(shape);
     if (hasFocus()) {
-        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.setPen(QPen(Colour::White, 1, Qt::DotLine));
         painter.drawRoundedRect(area.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
     }
-    painter.setPen(Qt::white);
+    painter.setPen(Colour::White);
     painter.setFont(font());
     // Drawn through the style so the mnemonic letter is underlined like on other buttons.
     QStyleOptionButton option;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Colours.h"
+
 #include <QColor>
 #include <QPushButton>
 
@@ -18,6 +20,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_color = QColor(0, 0, 128);
+    QColor m_color = Colour::Navy;
     int m_roundness = 15;
 };
