@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -271,6 +272,8 @@ private slots:
         whileShown(
             score, [this] { m_form->GradeButton->click(); },
             [&] {
+                // View Answers, also when a check fails: the score window has no other way out.
+                const auto leave = qScopeGuard([score] { score->BitBtn1->click(); });
                 const QStringList unnamed = unnamedIn(score);
                 QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; ")));
                 const QStringList bars = descriptionOf(score->Chart1).split(u'\n');
@@ -279,7 +282,6 @@ private slots:
                 QVERIFY2(bars[1].startsWith(QStringLiteral("Section 2, ")) &&
                              bars[1].endsWith(QStringLiteral("(0/2): 0 %")),
                          qPrintable(bars[1]));
-                score->BitBtn1->click(); // View Answers: the score window has no other way out
             });
     }
 };
