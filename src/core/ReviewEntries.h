@@ -4,12 +4,16 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One line of the items review list: the item's number and selected letters, and its icon.
 struct ReviewEntry {
     enum Icon { Incomplete = 0, Complete = 1, Marked = 2, Incorrect = 3 };
     QString caption;
     Icon icon = Incomplete;
+    // The entry in words, for a screen reader: the icon says it only as a picture and the
+    // caption reads as "7  B" ("Item 7: answered B, marked"; "Item 7: incorrect, your answer B").
+    QString spoken;
 };
 
 // The entries of every item in exam order. While testing the icon tells marked, answered or
@@ -34,13 +38,30 @@ inline QList<ReviewEntry> ReviewEntries(const ItemStateArray& items, bool review
             }
         }
         const bool simulation = i < simulations.size() && simulations[i];
-        entry.caption += simulation && answered && !reviewing ? QStringLiteral("*") : letters;
+        const bool hideLetters = simulation && answered && !reviewing;
+        entry.caption += hideLetters ? QStringLiteral("*") : letters;
         if (reviewing)
             entry.icon = item.Correct ? ReviewEntry::Complete : ReviewEntry::Incorrect;
         else if (item.Marked)
             entry.icon = ReviewEntry::Marked;
         else
             entry.icon = answered ? ReviewEntry::Complete : ReviewEntry::Incomplete;
+        QStringList spokenLetters;
+        for (const QChar letter : std::as_const(letters))
+            spokenLetters.append(QString(letter));
+        const QString chosen = spokenLetters.join(u' ');
+        entry.spoken = QStringLiteral("Item %1: ").arg(i + 1);
+        if (reviewing) {
+            entry.spoken += item.Correct ? QStringLiteral("correct") : QStringLiteral("incorrect");
+            entry.spoken += answered ? QStringLiteral(", your answer ") + chosen
+                                     : QStringLiteral(", not answered");
+        } else {
+            entry.spoken += !answered     ? QStringLiteral("unanswered")
+                            : hideLetters ? QStringLiteral("answered")
+                                          : QStringLiteral("answered ") + chosen;
+            if (item.Marked)
+                entry.spoken += QStringLiteral(", marked");
+        }
         entries.append(entry);
     }
     return entries;

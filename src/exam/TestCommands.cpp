@@ -5,6 +5,8 @@
 #include "exam/NameUnit.h"
 #include "exam/ProgressUnit.h"
 #include "exam/TestUnit.h"
+
+#include "items/ItemArea.h"
 #include "platform/ui/AppMessageBox.h"
 #include "platform/ui/OutlinedLabel.h"
 
@@ -71,6 +73,9 @@ void TTestForm::StartPreparedExam(const std::function<ExamRange()>& prepare) {
     ExamMode = Testing;
     ExamControls();
     dtCurrentSet->first();
+    // On the first answer, where the arrow keys and Space answer; the item area is no stop.
+    if (QWidget* answer = Item->firstSelector(); answer && answer->isVisibleTo(this))
+        answer->setFocus(Qt::OtherFocusReason);
     StartTimer();
 }
 

@@ -1,5 +1,6 @@
 // The exam window's item windows: the exhibits and the simulations.
 
+#include "core/ExhibitTexts.h"
 #include "core/Fields.h"
 #include "exam/TestUnit.h"
 #include "items/PictUnit1.h"
@@ -35,7 +36,10 @@ void TTestForm::ShowExhibit(const QString& field, ExhibitForm* window) {
     // Relative names belong to the folder of the pictures that came with the program (the
     // program's folder when it runs portable), whatever the current folder is by now.
     const QString name = dtCurrentSet->text(field);
-    window->LoadPicture(QDir(DataFolders::picturesFolder()).filePath(name));
+    // The texts are the bank's, which stays open while its exam runs; a user exam has no
+    // pictures.
+    const QString text = dtQSet->isOpen() ? ExhibitTexts::read(*dtQSet).value(name) : QString();
+    window->LoadPicture(QDir(DataFolders::picturesFolder()).filePath(name), text);
     window->ShowModal();
 }
 

@@ -86,6 +86,9 @@ TTestForm::TTestForm(ItemStateArray& itemState, QWidget* parent)
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setAccessibleName(tr("Item"));
+    // Its viewport covers it whole, so as a Tab stop it would show no focus; the choices and
+    // buttons inside it take the focus, and it scrolls to them.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     centre->addWidget(ScrollBox1);
     layout->addWidget(CentrePanel, 1);
 
@@ -520,7 +523,7 @@ void TTestForm::ExamControls() {
     ExamsMenu->setTitle(tr("Exams"));
     PrintItem->setEnabled(true);
     LearnButton->setEnabled(true);
-    keepFocusVisible(ScrollBox1);
+    keepFocusVisible(NextButton);
 }
 
 void TTestForm::CloseCurrentExam() {

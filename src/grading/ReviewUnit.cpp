@@ -207,8 +207,10 @@ void TReviewForm::fillList(const QList<ReviewEntry>& entries, bool reviewing) {
     ListView1->clear();
     ProgressLegend->setVisible(!reviewing);
     ResultLegend->setVisible(reviewing);
-    for (const ReviewEntry& entry : entries)
-        new QListWidgetItem(ImageList1[entry.icon], entry.caption, ListView1);
+    for (const ReviewEntry& entry : entries) {
+        auto* item = new QListWidgetItem(ImageList1[entry.icon], entry.caption, ListView1);
+        item->setData(Qt::AccessibleTextRole, entry.spoken);
+    }
 }
 
 void TReviewForm::showList() {

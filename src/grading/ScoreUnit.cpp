@@ -195,6 +195,16 @@ void TScoreForm::ComputeSectionScores(const ScoreFigures& figures) {
         Chart1->data().addBar(section.percent(), section.label(s), Red);
         ppTeeChart2.addBar(section.percent(), section.label(s), Red);
     }
+    // The bars' lengths in words, top to bottom, for a screen reader.
+    QStringList bars;
+    for (int s = 1; s <= 6; ++s) {
+        const SectionResult& section = figures.sections[std::size_t(s)];
+        bars.append(tr("Section %1, %2: %3 %")
+                        .arg(s)
+                        .arg(section.label(s).trimmed())
+                        .arg(section.percent()));
+    }
+    Chart1->setAccessibleDescription(bars.join(u'\n'));
     Chart1->update();
 }
 

@@ -1,8 +1,11 @@
 #include "items/ExhibitForm.h"
 
+#include "platform/ui/AppMessageBox.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/ObjectNames.h"
 #include "platform/ui/PictureFile.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -23,16 +26,31 @@ ExhibitForm::ExhibitForm(const QString& caption, Qt::WindowFlags frame, QWidget*
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setAccessibleName(caption);
     ScrollBox->setWidget(Image1);
-    setObjectNames({{ScrollBox, "ScrollBox"}, {Image1, "Image1"}});
+    // The scroll area takes the focus, so that the arrow keys scroll a large picture.
+    ScrollBox->setAccessibleName(caption);
+    DescribeAction = new QAction(tr("&Describe the exhibit"), this);
+    DescribeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    DescribeAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(DescribeAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(DescribeAction, &QAction::triggered, this,
+            ErrorGuard::guarded(this, &ExhibitForm::DescribeActionExecute));
+    setObjectNames(
+        {{ScrollBox, "ScrollBox"}, {Image1, "Image1"}, {DescribeAction, "DescribeAction"}});
 }
 
-void ExhibitForm::LoadPicture(const QString& fileName) {
+void ExhibitForm::LoadPicture(const QString& fileName, const QString& text) {
     const QImage picture = PictureFile::load(fileName);
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->resize(picture.size());
-    Image1->setAccessibleDescription(QFileInfo(fileName).fileName());
+    Image1->setAccessibleDescription(text.isEmpty() ? QFileInfo(fileName).fileName() : text);
+    ScrollBox->setAccessibleDescription(Image1->accessibleDescription());
     setClientSize(clientSizeFor(picture.size()));
     centreOnScreen();
+}
+
+void ExhibitForm::DescribeActionExecute() {
+    AppMessageBox::information(Image1->accessibleDescription(), this);
 }
 
 QSize ExhibitForm::clientSizeFor(const QSize& picture) const {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 
+class QAction;
 class QLabel;
 class QScrollArea;
 
@@ -13,10 +14,15 @@ class ExhibitForm : public Form {
 public:
     // Loads the picture into Image1 and sizes and centres the window for it, or raises the
     // loading error before anything changes: the window then keeps its previous picture.
-    void LoadPicture(const QString& fileName);
+    // `text` is the picture's content in words, which a screen reader reads with it and
+    // DescribeAction shows; without one the picture is described by its file name.
+    void LoadPicture(const QString& fileName, const QString& text = QString());
 
     QScrollArea* ScrollBox = nullptr;
     QLabel* Image1 = nullptr;
+    // Shows the picture's text (Ctrl+D, or the context menu): nothing on the window itself,
+    // so the window keeps the picture's size and nothing else.
+    QAction* DescribeAction = nullptr;
 
 protected:
     ExhibitForm(const QString& caption, Qt::WindowFlags frame, QWidget* parent);
@@ -25,5 +31,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void DescribeActionExecute();
     QSize clientSizeFor(const QSize& picture) const;
 };

@@ -110,6 +110,25 @@ void SetExplanationVisible(ItemArea& area, bool visible) {
     FitToArea(area);
 }
 
+// The choices' accessible names: the letter, and once the answer is shown whether the choice
+// is keyed and, in review, whether the candidate chose it, which the colours alone tell.
+// `key` and `chosen` are null where that is not shown.
+void NameChoices(ItemArea& area, const bool* key, const ItemState* chosen) {
+    for (int n = 0; n < 6; ++n) {
+        QString name = QStringLiteral("%1.").arg(QChar(u'a' + n));
+        const bool keyed = key && key[n];
+        const bool picked = chosen && chosen->choice(n);
+        if (keyed)
+            name += QObject::tr(", correct answer");
+        if (keyed && chosen)
+            name += picked ? QObject::tr(", your answer") : QObject::tr(", not chosen");
+        else if (picked)
+            name += QObject::tr(", your answer, not correct");
+        area.RadioButton[n]->setAccessibleName(name);
+        area.CheckBox[n]->setAccessibleName(name);
+    }
+}
+
 } // namespace
 
 void LayoutItem(ItemArea& area, const Table& currentExam, const ItemState* state,
@@ -174,20 +193,30 @@ void ShowAnswer(ItemArea& area, const Table& currentExam) {
     ReadKey(currentExam, key);
     for (int n = 0; n < 6; ++n)
         area.setHighlight(n, key[n]);
+    NameChoices(area, key, nullptr);
     SetExplanationVisible(area, true);
 }
 
 void ShowItemStatus(ItemArea& area, const Table& currentExam, bool reviewing,
                     const ItemState* state, OutlinedLabel* correctLabel) {
-    if (reviewing) {
-        ShowAnswer(area, currentExam);
-    } else {
-        for (int n = 0; n < 6; ++n)
-            area.setHighlight(n, false);
-        SetExplanationVisible(area, false);
-    }
     const bool correct = state && state->Correct;
     correctLabel->setText(correct ? QObject::tr("Correct") : QObject::tr("Incorrect"));
     correctLabel->setAccessibleName(correctLabel->text());
+    if (reviewing) {
+        ShowAnswer(area, currentExam);
+        bool key[6];
+        ReadKey(currentExam, key);
+        const ItemState none;
+        NameChoices(area, key, state ? state : &none);
+    } else {
+        for (int n = 0; n < 6; ++n)
+            area.setHighlight(n, false);
+        NameChoices(area, nullptr, nullptr);
+        SetExplanationVisible(area, false);
+    }
+    // The verdict is read with the question, not only where the header shows it.
+    const QString verdict = reviewing ? correctLabel->text() : QString();
+    area.QText->setAccessibleDescription(verdict);
+    area.ScrollBox1->setAccessibleDescription(verdict);
     correctLabel->setColor(correct ? Colour::Blue : Colour::Red);
 }

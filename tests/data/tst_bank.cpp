@@ -6,7 +6,10 @@
 #include "core/BankNotes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <map>
 
@@ -106,6 +109,31 @@ private slots:
         }
         QVERIFY(withPictures >= 12);
         QVERIFY(only1 && only2 && both && icon);
+    }
+
+    // A text alternative stands in for its figure: every address, mask and network the figure
+    // (data/exhibits/<name>.json) shows is in the words too, not only in the picture.
+    void exhibitTextsNameTheFiguresAddresses() {
+        const QDir figures(QStringLiteral(TARNWICK_BANK_SOURCE "/../exhibits"));
+        static const QRegularExpression address(QStringLiteral(R"(\d+(?:\.\d+){3}(?:/\d+)?)"));
+        int texts = 0;
+        for (const BankItem& item : m_items) {
+            for (const auto& [picture, text] : {std::pair(item.picture1, item.picture1Text),
+                                                std::pair(item.picture2, item.picture2Text)}) {
+                if (picture.isEmpty())
+                    continue;
+                ++texts;
+                QFile figure(figures.filePath(QFileInfo(picture).completeBaseName() +
+                                              QStringLiteral(".json")));
+                QVERIFY2(figure.open(QIODevice::ReadOnly), qPrintable(figure.fileName()));
+                const QString source = QString::fromUtf8(figure.readAll());
+                for (auto match = address.globalMatch(source); match.hasNext();) {
+                    const QString shown = match.next().captured();
+                    QVERIFY2(text.contains(shown), qPrintable(picture + u": " + shown));
+                }
+            }
+        }
+        QVERIFY(texts >= 12);
     }
 
     void bothSimulationsInDifferentExams() {

@@ -244,7 +244,7 @@ private slots:
         startExam(&TTestForm::Action1Execute);
         QWidget* focused = m_form->focusWidget();
         QVERIFY(focused && focused->isVisible());
-        QCOMPARE(focused, m_form->ScrollBox1);
+        QCOMPARE(focused, m_form->Item->firstSelector());
         const int idBefore = m_form->dtCurrentSet->integer(Field::QOrNumber);
         answerNameDialog(false); // would catch a second start
         QTest::keyClick(focused, Qt::Key_Return);

@@ -1,6 +1,7 @@
 #include "bank/BankFile.h"
 
 #include "core/BankNotes.h"
+#include "core/ExhibitTexts.h"
 #include "core/Fields.h"
 #include "core/Tables.h"
 #include "core/UserTables.h"
@@ -40,6 +41,7 @@ void writeTable(const QVector<BankItem>& items, const QString& file, int version
     QVector<BankItem> ordered = items;
     std::sort(ordered.begin(), ordered.end(),
               [](const BankItem& a, const BankItem& b) { return a.id < b.id; });
+    QHash<QString, QString> exhibitTexts;
     bank.beginTransaction();
     for (const BankItem& item : ordered) {
         bank.append();
@@ -58,7 +60,13 @@ void writeTable(const QVector<BankItem>& items, const QString& file, int version
         bank.setText(Field::Pict2, item.picture2);
         bank.setText(Field::UMemo, item.memo);
         bank.post();
+        for (const auto& [picture, text] : {std::pair(item.picture1, item.picture1Text),
+                                            std::pair(item.picture2, item.picture2Text)})
+            if (!picture.isEmpty() && !text.isEmpty())
+                exhibitTexts.insert(picture, text);
     }
+    if (!exhibitTexts.isEmpty())
+        ExhibitTexts::write(bank, exhibitTexts);
     bank.setMetaValue(BankNotes::VersionName, QString::number(version));
     bank.commit();
     bank.close();
@@ -129,9 +137,13 @@ QVector<BankItem> readItems(const QString& path, const TableDefinition& definiti
     table.open();
     QVector<BankItem> items;
     const QString origin = QFileInfo(path).fileName();
+    // A current exam keeps no list of texts: its items read without them.
+    const QHash<QString, QString> exhibitTexts = ExhibitTexts::read(table);
     for (table.first(); !table.eof(); table.next()) {
         BankItem item = readItem(table, origin);
         item.id = identify(table, origin);
+        item.picture1Text = exhibitTexts.value(item.picture1);
+        item.picture2Text = exhibitTexts.value(item.picture2);
         items.append(item);
     }
     return items;

@@ -21,13 +21,15 @@ bool BankItem::operator==(const BankItem& o) const {
     return id == o.id && examNumber == o.examNumber && section == o.section &&
            multiple == o.multiple && text == o.text && choices == o.choices && key == o.key &&
            explanation == o.explanation && simulation == o.simulation && picture1 == o.picture1 &&
-           picture2 == o.picture2 && memo == o.memo;
+           picture2 == o.picture2 && picture1Text == o.picture1Text &&
+           picture2Text == o.picture2Text && memo == o.memo;
 }
 
 namespace {
 
-const QStringList knownKeys = {"Q_ID", "Q_EXAM_N", "Q_SECT", "Q_TYPE", "Q_TEXT", "choices",
-                               "key",  "Q_EXPL",   "Q_SIM",  "PICT1",  "PICT2",  "U_MEMO"};
+const QStringList knownKeys = {"Q_ID",       "Q_EXAM_N", "Q_SECT",     "Q_TYPE", "Q_TEXT",
+                               "choices",    "key",      "Q_EXPL",     "Q_SIM",  "PICT1",
+                               "PICT1_TEXT", "PICT2",    "PICT2_TEXT", "U_MEMO"};
 
 // A refusal names the file and the item's position, and the item's Q_ID once it is read.
 [[noreturn]] void refuse(const QString& where, const QString& what) {
@@ -171,6 +173,8 @@ QVector<BankItem> parse(const QByteArray& json, const QString& origin) {
         item.simulation = textOf(o, "Q_SIM", where, false);
         item.picture1 = textOf(o, "PICT1", where, false);
         item.picture2 = textOf(o, "PICT2", where, false);
+        item.picture1Text = textOf(o, "PICT1_TEXT", where, false);
+        item.picture2Text = textOf(o, "PICT2_TEXT", where, false);
         item.memo = textOf(o, "U_MEMO", where, false);
         items.append(item);
     }
@@ -258,10 +262,10 @@ QByteArray write(const QVector<BankItem>& items) {
             choices += (c ? ", " : "") + string(item.choices[c]);
         field("choices", choices + ']');
         field("key", string(item.key));
-        QList<std::pair<const char*, QString>> optional = {{"Q_SIM", item.simulation},
-                                                           {"PICT1", item.picture1},
-                                                           {"PICT2", item.picture2},
-                                                           {"U_MEMO", item.memo}};
+        QList<std::pair<const char*, QString>> optional = {
+            {"Q_SIM", item.simulation},        {"PICT1", item.picture1},
+            {"PICT1_TEXT", item.picture1Text}, {"PICT2", item.picture2},
+            {"PICT2_TEXT", item.picture2Text}, {"U_MEMO", item.memo}};
         optional.removeIf([](const auto& entry) { return entry.second.isEmpty(); });
         field("Q_EXPL", string(item.explanation), optional.isEmpty());
         for (int k = 0; k < optional.size(); ++k)
@@ -275,6 +279,7 @@ QByteArray write(const QVector<BankItem>& items) {
 QStringList problems(const QVector<BankItem>& items, const QString& pictureFolder) {
     QStringList found;
     std::map<qint64, const BankItem*> byId;
+    std::map<QString, QString> textOfPicture;
     for (const BankItem& item : items) {
         const QString where = QStringLiteral("%1: Q_ID %2: ").arg(item.origin).arg(item.id);
         const auto [it, inserted] = byId.emplace(item.id, &item);
@@ -303,6 +308,28 @@ QStringList problems(const QVector<BankItem>& items, const QString& pictureFolde
                 !QFileInfo(QDir(pictureFolder).filePath(picture)).isFile())
                 found << where + QStringLiteral("the exhibit file %1 does not exist in %2")
                                      .arg(picture, QDir::toNativeSeparators(pictureFolder));
+        // A screen reader reads an exhibit only through its text alternative.
+        const std::pair<const QString&, const QString&> exhibits[] = {
+            {item.picture1, item.picture1Text}, {item.picture2, item.picture2Text}};
+        for (int e = 0; e < 2; ++e) {
+            const auto& [picture, alternative] = exhibits[e];
+            if (!picture.isEmpty() && alternative.trimmed().isEmpty())
+                found << where + QStringLiteral("the exhibit %1 (PICT%2) has no text alternative "
+                                                "(PICT%2_TEXT)")
+                                     .arg(picture)
+                                     .arg(e + 1);
+            else if (picture.isEmpty() && !alternative.isEmpty())
+                found << where +
+                             QStringLiteral("PICT%1_TEXT is given but PICT%1 is empty").arg(e + 1);
+            if (picture.isEmpty() || alternative.isEmpty())
+                continue;
+            // The bank keeps one text per picture.
+            const auto [known, added] = textOfPicture.emplace(picture, alternative);
+            if (!added && known->second != alternative)
+                found << where + QStringLiteral("the exhibit %1 has another text alternative "
+                                                "in an earlier item")
+                                     .arg(picture);
+        }
     }
     qint64 expected = 1;
     for (const auto& [id, item] : byId) {

@@ -17,6 +17,10 @@ struct BankItem {
     QString simulation;
     QString picture1;
     QString picture2;
+    // The pictures' text alternatives: what a screen reader reads and "Describe" shows. Kept
+    // in the bank's side list of exhibit texts, by picture name, not among the record's fields.
+    QString picture1Text;
+    QString picture2Text;
     QString memo;
     QString origin; // source file name, for messages
 

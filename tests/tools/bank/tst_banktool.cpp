@@ -155,6 +155,14 @@ private slots:
             << 7 << "Q_ID 2: a simulation item must have the key F alone";
         QTest::newRow("missing exhibit")
             << 8 << "Q_ID 2: the exhibit file nowhere.bmp does not exist";
+        QTest::newRow("exhibit without text")
+            << 9 << "Q_ID 2: the exhibit a.bmp (PICT1) has no text alternative (PICT1_TEXT)";
+        QTest::newRow("exhibit with a blank text")
+            << 10 << "Q_ID 2: the exhibit b.ico (PICT2) has no text alternative (PICT2_TEXT)";
+        QTest::newRow("text without exhibit")
+            << 11 << "Q_ID 2: PICT2_TEXT is given but PICT2 is empty";
+        QTest::newRow("one picture, two texts")
+            << 12 << "Q_ID 2: the exhibit a.bmp has another text alternative in an earlier item";
     }
     void refusals() {
         QFETCH(int, change);
@@ -188,8 +196,26 @@ private slots:
             break;
         case 8:
             two.picture2 = QStringLiteral("nowhere.bmp");
+            two.picture2Text = QStringLiteral("A table.");
+            break;
+        case 9:
+            two.picture1 = QStringLiteral("a.bmp");
+            break;
+        case 10:
+            two.picture2 = QStringLiteral("b.ico");
+            two.picture2Text = QStringLiteral(" \n");
+            break;
+        case 11:
+            two.picture2Text = QStringLiteral("A table.");
+            break;
+        case 12:
+            items[0].picture1 = two.picture1 = QStringLiteral("a.bmp");
+            items[0].picture1Text = QStringLiteral("A diagram.");
+            two.picture1Text = QStringLiteral("Another diagram.");
             break;
         }
+        for (const char* name : {"a.bmp", "b.ico"})
+            writeFile(path(QString::fromLatin1(name)), QByteArray());
         const QStringList problems = BankSource::problems(items, m_dir.path());
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems[0].startsWith(QStringLiteral("test: ")), qPrintable(problems[0]));
@@ -303,8 +329,14 @@ private slots:
         items[4].choices[2].clear(); // a hidden choice between filled ones
         items[4].memo = QStringLiteral("note \U0001F4DD");
         items[5].picture1 = QStringLiteral("a.bmp");
+        items[5].picture1Text = QStringLiteral("Table: \"Rights\".\nRow 1: Everyone, Read.");
         items[5].picture2 = QStringLiteral("b.ico");
+        items[5].picture2Text = QStringLiteral("Disk 1: two partitions.");
+        items[6].picture2 = QStringLiteral("a.bmp"); // one picture in two items, one text
+        items[6].picture2Text = items[5].picture1Text;
         const QByteArray source = BankSource::write(items);
+        QVERIFY(source.contains("\"PICT1\": \"a.bmp\",\n      \"PICT1_TEXT\": \"Table: "
+                                "\\\"Rights\\\".\\nRow 1: Everyone, Read.\",\n"));
         QVERIFY(source.contains("\"\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xF0\x9F\x98\x80\""));
         for (const char* name : {"a.bmp", "b.ico"}) {
             QFile f(path(QString::fromLatin1(name)));
@@ -323,6 +355,53 @@ private slots:
         QCOMPARE(BankSource::parse(dump.out, QStringLiteral("test")), items);
         const Run check = runTool({QStringLiteral("check"), dat});
         QVERIFY2(check.exitCode == 0, check.err.constData());
+    }
+
+    // A bank written without the check (an older tool, a hand-made file): `check` refuses an
+    // exhibit the bank has no text for, naming it.
+    void checkRefusesExhibitWithoutText() {
+        QVector<BankItem> items = TestBank::items(3, {1});
+        items[1].picture1 = QStringLiteral("a.bmp");
+        items[1].picture1Text = QStringLiteral("A diagram.");
+        items[2].picture2 = QStringLiteral("b.bmp");
+        for (const char* name : {"a.bmp", "b.bmp"})
+            writeFile(path(QString::fromLatin1(name)), QByteArray());
+        const QString dat = path(QStringLiteral("halvard.DAT"));
+        BankFile::write(items, dat);
+        const Run check = runTool({QStringLiteral("check"), dat});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.err.contains("halvard.DAT: Q_ID 3: the exhibit b.bmp (PICT2) has no text "
+                                    "alternative (PICT2_TEXT)"),
+                 check.err.constData());
+        QVERIFY2(!check.err.contains("Q_ID 2"), check.err.constData());
+    }
+
+    // The candidate's bank is rebuilt as a copy of the shipped one with the notes carried
+    // over: the texts of the exhibits come along, and so they do through a rebuild.
+    void notesCarryOverKeepsExhibitTexts() {
+        QVector<BankItem> items = TestBank::items(3, {1});
+        items[0].picture1 = QStringLiteral("a.bmp");
+        items[0].picture1Text = QStringLiteral("A diagram.");
+        const QString shipped = path(QStringLiteral("shipped.DAT"));
+        BankFile::write(items, shipped);
+        QVector<BankItem> noted = items;
+        noted[0].memo = QStringLiteral("my note");
+        const QString own = path(QStringLiteral("own.DAT"));
+        BankFile::write(noted, own);
+
+        const QString copy = path(QStringLiteral("copy.DAT"));
+        QVERIFY(QFile::copy(shipped, copy));
+        QCOMPARE(BankNotes::carryOver(BankNotes::read(own), copy).kept, 1);
+        QCOMPARE(BankFile::read(copy), noted);
+
+        writeFile(path(QStringLiteral("a.bmp")), QByteArray());
+        const QString source = path(QStringLiteral("bank.json"));
+        items[1].text = QStringLiteral("Question two, reworded");
+        writeFile(source, BankSource::write(items));
+        const Run run = runTool({QStringLiteral("build"), source, own});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(BankFile::read(own)[0].picture1Text, items[0].picture1Text);
+        QCOMPARE(BankFile::read(own)[0].memo, noted[0].memo);
     }
 
     void dumpReadsBankOrCurrentExam_data() {
