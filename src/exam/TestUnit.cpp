@@ -191,8 +191,9 @@ void TTestForm::addPlainKeys() {
         {QKeySequence(Qt::CTRL | Qt::Key_Left), PrevButton},
         {QKeySequence(Qt::CTRL | Qt::Key_G), GradeButton},
     };
-    for (const auto& [key, button] : commands) {
-        auto* shortcut = new QShortcut(key, this);
+    for (const auto& command : commands) {
+        QPushButton* button = command.second;
+        auto* shortcut = new QShortcut(command.first, this);
         connect(shortcut, &QShortcut::activated, button, [button] {
             if (button->isVisible() && button->isEnabled())
                 button->click();
